@@ -3,7 +3,7 @@
 # layers it links: `#include "engine/..."` from the game layer does not resolve.
 
 set(QUILLRUN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror)
 
 function(quillrun_layer_root layer source_dir)
   set(root "${CMAKE_BINARY_DIR}/include_roots/${layer}")

@@ -1,0 +1,207 @@
+// The frame loop: the order is written once, in world.h, and followed here.
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "engine/core/callback_guard.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+void Report(const Component& c, const char* what) {
+  log::Error(std::string("Exception in ") + typeid(c).name() + " of '" + c.game_object().Name() +
+             "': " + what);
+}
+}  // namespace
+
+void World::Tick(float real_delta) {
+  if (in_frame_) {
+    log::Error("World::Tick called from inside a frame; ignored");
+    return;
+  }
+  in_frame_ = true;
+  if (!(real_delta >= 0)) real_delta = 0;  // also catches NaN
+
+  clock_.frame_count_++;
+  clock_.unscaled_delta_ = real_delta;
+  clock_.real_time_ += real_delta;
+  clock_.delta_ = std::min(real_delta, clock_.maximum_delta_) * clock_.time_scale_;
+  clock_.time_ += clock_.delta_;
+  Stage("clock");
+
+  if (input_) input_->Poll(*this);
+  Stage("input");
+
+  RunStarts();
+  Stage("start");
+
+  FixedSteps();
+
+  RunStarts();
+  RunPass(&Component::OnUpdate);
+  Stage("update");
+
+  AdvanceLoads();
+  Stage("loads");
+
+  ResumeRoutines();
+  Stage("routines");
+
+  RunPass(&Component::OnLateUpdate);
+  Stage("late");
+
+  EndOfFrame();
+  Stage("destroy");
+
+  in_frame_ = false;
+  for (FramePresenter* p : std::vector<FramePresenter*>(presenters_)) p->Present(*this);
+  Stage("present");
+}
+
+void World::RunStarts() {
+  if (to_start_.empty()) return;
+  CallbackGuard guard(callback_depth_);
+  // Starting may create more components; they wait in the list for the next pass.
+  std::vector<Ref<Component>> pending;
+  pending.swap(to_start_);
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->started_) continue;
+    if (c->IsDestroyRequested()) continue;
+    if (!c->IsActiveAndEnabled()) {
+      to_start_.push_back(ref);
+      continue;
+    }
+    c->started_ = true;
+    try {
+      c->OnStart();
+    } catch (const std::exception& e) {
+      Report(*c, e.what());
+    }
+  }
+}
+
+void World::RunPass(void (Component::*callback)()) {
+  CallbackGuard guard(callback_depth_);
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c->IsAlive() || c->IsDestroyRequested() || !c->started_ || !c->IsActiveAndEnabled())
+      continue;
+    try {
+      (c->*callback)();
+    } catch (const std::exception& e) {
+      Report(*c, e.what());
+    }
+  }
+}
+
+void World::FixedSteps() {
+  const double step = clock_.fixed_delta_;
+  clock_.fixed_accumulator_ += clock_.delta_;
+  int steps = 0;
+  // A little slack so a frame time equal to the step always runs exactly one step.
+  while (clock_.fixed_accumulator_ >= step * (1.0 - 1e-6) && steps < clock_.max_fixed_steps_) {
+    clock_.fixed_accumulator_ -= step;
+    clock_.fixed_time_ += step;
+    clock_.in_fixed_step_ = true;
+    RunPass(&Component::OnFixedUpdate);
+    Stage("fixed");
+    if (physics_) {
+      physics_->Step(*this, clock_.fixed_delta_);
+      Stage("physics");
+      CallbackGuard guard(callback_depth_);
+      physics_->DeliverEvents(*this);
+      Stage("physics-events");
+    }
+    clock_.in_fixed_step_ = false;
+    ++steps;
+  }
+  if (clock_.fixed_accumulator_ < 0) clock_.fixed_accumulator_ = 0;
+  // Steps beyond the cap are dropped, not owed to later frames.
+  if (steps == clock_.max_fixed_steps_ && clock_.fixed_accumulator_ > step)
+    clock_.fixed_accumulator_ = 0;
+}
+
+void World::AdvanceLoads() {
+  // Operations run one after another in the order asked; one held back holds the rest.
+  while (!async_ops_.empty()) {
+    auto op = async_ops_.front();
+    if (op->unload) {
+      Scene* scene = GetScene(op->scene_name);
+      if (scene) {
+        UnloadNow(*scene);
+      } else {
+        op->failed = true;
+        op->error = "no loaded scene named '" + op->scene_name + "'";
+      }
+      op->progress = 1;
+      op->done = true;
+      async_ops_.erase(async_ops_.begin());
+      continue;
+    }
+    if (op->frames_waited < async_load_frames_) {
+      op->frames_waited++;
+      op->progress = 0.9f * static_cast<float>(op->frames_waited) /
+                     static_cast<float>(async_load_frames_);
+      return;
+    }
+    if (!op->allow_activation) return;
+    ApplyLoad(op->scene_name, op->mode);
+    op->progress = 1;
+    op->done = true;
+    async_ops_.erase(async_ops_.begin());
+    return;
+  }
+}
+
+void World::EndOfFrame() {
+  for (std::size_t i = 0; i < delayed_destroys_.size();) {
+    if (delayed_destroys_[i].at <= clock_.time_) {
+      if (GameObject* o = delayed_destroys_[i].object.get()) Destroy(*o);
+      delayed_destroys_.erase(delayed_destroys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  // Destroy callbacks may ask for more destruction; keep going until nothing is left.
+  for (int round = 0; round < 64 && (!destroy_queue_.empty() || !destroy_component_queue_.empty());
+       ++round) {
+    auto components = std::move(destroy_component_queue_);
+    destroy_component_queue_.clear();
+    for (auto& c : components)
+      if (c) DestroyComponentNow(*c);
+    auto objects = std::move(destroy_queue_);
+    destroy_queue_.clear();
+    for (auto& o : objects)
+      if (o) DestroyObjectNow(*o);
+  }
+  auto loads = std::move(pending_loads_);
+  pending_loads_.clear();
+  for (const PendingLoad& l : loads) ApplyLoad(l.name, l.mode);
+  Compact();
+}
+
+void World::AddPresenter(FramePresenter* presenter) { presenters_.push_back(presenter); }
+
+void World::RemovePresenter(FramePresenter* presenter) {
+  presenters_.erase(std::remove(presenters_.begin(), presenters_.end(), presenter),
+                    presenters_.end());
+}
+
+void World::SetApplicationPaused(bool paused) {
+  CallbackGuard guard(callback_depth_);
+  for (Component* c : std::vector<Component*>(components_))
+    if (c->IsAlive() && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void World::Quit() {
+  quit_requested_ = true;
+  CallbackGuard guard(callback_depth_);
+  for (Component* c : std::vector<Component*>(components_))
+    if (c->IsAlive() && c->IsActiveAndEnabled()) c->OnApplicationQuit();
+}
+
+}  // namespace engine

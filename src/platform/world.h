@@ -1,0 +1,286 @@
+// The World: the loaded scenes, the clock, the registries of scene and template
+// builders, the routines and the frame loop.
+//
+// One frame (Tick) runs, in this order:
+//   1. clock     game time advances by the frame time times the time scale
+//   2. input     the input source is polled, so every later stage sees this frame's input
+//   3. start     components that have not started yet get OnStart
+//   4. fixed     zero or more fixed steps, each: OnFixedUpdate of every component, the
+//                physics step, then its trigger and collision events. Physics runs after
+//                the components so forces set this step are applied this step.
+//   5. start     components created during the fixed steps get OnStart
+//   6. update    OnUpdate of every component
+//   7. loads     asynchronous scene loads advance (a routine awaiting one resumes below)
+//   8. routines  routines whose wait is over resume
+//   9. late      OnLateUpdate of every component (rule checks see this frame's motion)
+//  10. destroy   objects and components destroyed this frame are removed; scene loads
+//                asked for during the frame happen. Destruction is last so nothing
+//                above meets a half-removed object.
+//  11. present   the render and audio sinks read the finished frame
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/component.h"
+#include "platform/device.h"
+#include "platform/game_object.h"
+#include "platform/localization.h"
+#include "platform/math.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+class SpawnPool;
+
+// The engine's seams: physics, input and presentation plug into the frame here.
+class PhysicsStepper {
+ public:
+  virtual ~PhysicsStepper() = default;
+  virtual void Step(World& world, float dt) = 0;
+  // Delivers the trigger and collision events of the step just taken.
+  virtual void DeliverEvents(World& world) = 0;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void Poll(World& world) = 0;
+};
+
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  virtual void Present(World& world) = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the game's static lookups (singletons, the profile's helpers) use: the
+  // most recently constructed one that is still alive, unless another is made current.
+  static World* Current();
+  void MakeCurrent();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  DeviceFacts& Device() { return device_; }
+  Localization& Texts() { return texts_; }
+
+  // --- registries ---
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasSceneBuilder(std::string_view name) const;
+  void RegisterTemplate(std::string name, TemplateBuilder builder);
+  bool HasTemplate(std::string_view name) const;
+
+  // --- scenes ---
+  // Loads at once outside a frame; inside a frame, at the end of it. False (and an error
+  // logged) when no builder has that name.
+  bool LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
+  // Completes on a later frame; a held-back activation (SetAllowSceneActivation(false))
+  // keeps it, and the operations queued after it, at 0.9 until allowed.
+  LoadOperation LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+  LoadOperation UnloadSceneAsync(std::string_view name);
+  // Frames an asynchronous load spends loading before it can activate (at least 1).
+  void SetAsyncLoadFrames(int frames) { async_load_frames_ = frames < 1 ? 1 : frames; }
+
+  Scene* GetScene(std::string_view name) const;
+  Scene* ActiveScene() const { return active_scene_; }
+  bool SetActiveScene(Scene* scene);
+  // Loaded scenes in load order (objects marked persistent are in none of them).
+  std::vector<Scene*> LoadedScenes() const;
+  bool IsSceneLoaded(std::string_view name) const { return GetScene(name) != nullptr; }
+
+  // --- objects ---
+  // A new empty object in the active scene (or the scene being built), or under
+  // `parent` in the parent's scene.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // An object hierarchy from the named template; null (and an error) when unknown.
+  GameObject* Instantiate(std::string_view template_name, const Vec3& position = {},
+                          const Quat& rotation = {}, Transform* parent = nullptr);
+  // A copy of `original` and its children with copies of their components. References
+  // a component holds to other objects are copied as they are, not re-pointed.
+  GameObject* Clone(const GameObject& original, Transform* parent = nullptr);
+
+  // Destroyed at the end of the frame (or `delay` game seconds later).
+  void Destroy(GameObject& object, float delay = 0);
+  void Destroy(Component& component);
+  // Destroyed now: callbacks run at once, memory is freed at the end of the frame.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+
+  // The object's root and its children survive scene loads from now on.
+  void MarkPersistent(GameObject& object);
+  bool IsPersistent(const GameObject& object) const;
+
+  // Active objects only; a name with '/' is first tried as a path from a root object,
+  // then as a plain name.
+  GameObject* Find(std::string_view name_or_path) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool include_inactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool include_inactive = false) const;
+
+  // --- routines ---
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Component& owner);
+  bool IsRoutineRunning(RoutineId id) const;
+  int RoutineCount() const;
+
+  // --- pools ---
+  SpawnPool* Pool(std::string_view name) const;
+  // The pool of that name, made on a new object in the active scene if there is none.
+  SpawnPool& GetOrCreatePool(const std::string& name);
+
+  // --- the frame ---
+  void Tick(float real_delta);
+  void RunFrames(int count, float real_delta) {
+    for (int i = 0; i < count; ++i) Tick(real_delta);
+  }
+  bool InFrame() const { return in_frame_; }
+  void SetApplicationPaused(bool paused);
+  void Quit();
+  bool QuitRequested() const { return quit_requested_; }
+  // Frees what was destroyed outside a frame; a no-op inside one.
+  void FlushDestroyed();
+
+  void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
+  void SetInputSource(InputSource* input) { input_ = input; }
+  void AddPresenter(FramePresenter* presenter);
+  void RemovePresenter(FramePresenter* presenter);
+  // Called once per frame, stage by stage, when set: lets tests see the frame order.
+  void SetStageObserver(std::function<void(std::string_view stage)> observer) {
+    stage_observer_ = std::move(observer);
+  }
+
+  // Every live component, in creation order (internal iteration order of the passes).
+  const std::vector<Component*>& AllComponents() const { return components_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SpawnPool;
+  friend struct Routine::promise_type;
+
+  struct RoutineEntry {
+    RoutineId id;
+    Routine::Handle handle;
+    Component* owner;
+    bool running = false;
+    bool finished = false;
+  };
+  struct DelayedDestroy {
+    double at;
+    Ref<GameObject> object;
+  };
+  struct PendingLoad {
+    std::string name;
+    LoadMode mode;
+  };
+
+  Component* Attach(GameObject& object, std::unique_ptr<Component> component,
+                    ComponentCloner cloner);
+  void ApplyLoad(const std::string& name, LoadMode mode);
+  void UnloadNow(Scene& scene);
+  void DestroyObjectNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void OnActiveChanged(GameObject& root, const std::vector<bool>& was_active);
+  void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+  void MoveToScene(GameObject& root, Scene& scene);
+  Scene& TargetScene();
+  struct PendingAttach {
+    Component* component;
+    GameObject* object;
+    ComponentCloner cloner;
+  };
+  GameObject* CloneInto(const GameObject& original, Transform* parent,
+                        std::vector<PendingAttach>& attach_later);
+  void RunStarts();
+  void RunPass(void (Component::*callback)());
+  void FixedSteps();
+  void AdvanceLoads();
+  void ResumeRoutines();
+  void EndOfFrame();
+  void Compact();
+  void Stage(std::string_view name) {
+    if (stage_observer_) stage_observer_(name);
+  }
+  RoutineId Register(Component& owner, Routine::Handle handle);
+  RoutineEntry* FindRoutine(RoutineId id);
+  void ResumeEntry(std::size_t index);
+
+  Clock clock_;
+  DeviceFacts device_;
+  Localization texts_;
+  std::map<std::string, SceneBuilder, std::less<>> scene_builders_;
+  std::map<std::string, TemplateBuilder, std::less<>> template_builders_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_scene_;
+  Scene* active_scene_ = nullptr;
+  Scene* building_scene_ = nullptr;
+  int next_scene_handle_ = 1;
+
+  std::vector<Component*> components_;
+  std::vector<Ref<Component>> to_start_;
+  bool components_dirty_ = false;
+
+  std::vector<RoutineEntry> routines_;
+  RoutineId next_routine_id_ = 1;
+
+  std::vector<Ref<GameObject>> destroy_queue_;
+  std::vector<Ref<Component>> destroy_component_queue_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<std::unique_ptr<GameObject>> dead_objects_;
+  std::vector<std::unique_ptr<Component>> dead_components_;
+  std::vector<std::unique_ptr<Scene>> dead_scenes_;
+  std::vector<PendingLoad> pending_loads_;
+  std::vector<std::shared_ptr<LoadOperation::State>> async_ops_;
+  int async_load_frames_ = 2;
+
+  std::map<std::string, SpawnPool*, std::less<>> pools_;
+
+  PhysicsStepper* physics_ = nullptr;
+  InputSource* input_ = nullptr;
+  std::vector<FramePresenter*> presenters_;
+  std::function<void(std::string_view)> stage_observer_;
+  bool in_frame_ = false;
+  bool quit_requested_ = false;
+  int callback_depth_ = 0;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool include_inactive) const {
+  for (Component* c : components_)
+    if (c->IsAlive() && !c->IsDestroyRequested())
+      if (auto* t = dynamic_cast<T*>(c))
+        if (include_inactive || c->game_object().ActiveInHierarchy()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool include_inactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_)
+    if (c->IsAlive() && !c->IsDestroyRequested())
+      if (auto* t = dynamic_cast<T*>(c))
+        if (include_inactive || c->game_object().ActiveInHierarchy()) out.push_back(t);
+  return out;
+}
+
+}  // namespace engine
