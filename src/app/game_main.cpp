@@ -12,6 +12,8 @@
 #include "app/profile_option.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
+#include "game/services/component_event_raiser.h"
+#include "game/services/startup_hooks.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -68,7 +70,11 @@ int main(int argc, char** argv) {
             << "profile: " << opened.path << "\n\n";
   ShowProgress();
 
+  // Start-up order: the world, then the services and the persistent event raiser, then
+  // the first scene.
   engine::World world;
+  Tandrel::StartupHooks::RunOnce();
+  Tandrel::ComponentEventRaiser::Instance();
   world.RegisterScene("Demo", [](engine::World& w, engine::Scene&) {
     w.CreateObject("frame counter").AddComponent<FrameCounter>();
   });

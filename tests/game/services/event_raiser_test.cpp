@@ -69,3 +69,23 @@ TEST(ComponentEventRaiser, ReRaisesFramePauseAndQuitAndSurvivesLoads) {
 }
 
 }  // namespace
+
+#include "game/services/startup_hooks.h"
+#include "platform/log.h"
+
+namespace {
+
+TEST(StartupHooks, RunOnceInOrderAndAFailingHookDoesNotStopTheOthers) {
+  std::vector<std::string> ran;
+  Tandrel::StartupHooks::Register("games", [&] { ran.push_back("games"); });
+  Tandrel::StartupHooks::Register("ads", [] { throw std::runtime_error("no network"); });
+  Tandrel::StartupHooks::Register("social", [&] { ran.push_back("social"); });
+  engine::ScopedLogCapture capture;
+  Tandrel::StartupHooks::RunOnce();
+  Tandrel::StartupHooks::RunOnce();
+  EXPECT_EQ(ran, (std::vector<std::string>{"games", "social"}));
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "Start-up of ads failed: no network"), 1);
+  EXPECT_TRUE(Tandrel::StartupHooks::HasRun());
+}
+
+}  // namespace
