@@ -124,20 +124,29 @@ class PersistentSingletonComponent : public SingletonComponent<T> {
   }
 };
 
-template <class T>
-class ComponentSingleton : public engine::Component {
+namespace detail {
+// ComponentSingleton and PersistentComponentSingleton differ only in being made on
+// demand, surviving loads, and how much of a duplicate they remove.
+template <class T, bool kPersistent>
+class LockedComponentSingleton : public engine::Component {
  public:
   static bool HasInstance() {
     std::lock_guard lock(m_Lock);
     return static_cast<bool>(m_Instance);
   }
 
-  // Null when the loaded scenes hold no T: nothing is made on demand.
   static T* Instance() {
     std::lock_guard lock(m_Lock);
-    if (!m_Instance)
-      if (engine::World* world = engine::World::Current())
-        m_Instance = world->template FindObjectOfType<T>();
+    if (!m_Instance) {
+      if (engine::World* world = engine::World::Current()) {
+        if (T* found = world->template FindObjectOfType<T>()) {
+          m_Instance = found;
+          if (kPersistent) world->MarkPersistent(found->game_object());
+        } else if (kPersistent) {
+          MakeSingletonObject<T>(true);  // its creation makes it the instance
+        }
+      }
+    }
     return m_Instance.get();
   }
 
@@ -147,8 +156,12 @@ class ComponentSingleton : public engine::Component {
       std::lock_guard lock(m_Lock);
       if (!m_Instance) {
         m_Instance = self;
+        if (kPersistent) world().MarkPersistent(game_object());
       } else if (m_Instance.get() != self) {
-        world().DestroyImmediate(*this);
+        if (kPersistent)
+          world().DestroyImmediate(game_object());
+        else
+          world().DestroyImmediate(*this);
         return;
       }
     }
@@ -173,60 +186,13 @@ class ComponentSingleton : public engine::Component {
   // Recursive: a CustomSetUp() may ask for the instance it is setting up.
   static inline std::recursive_mutex m_Lock;
 };
+}  // namespace detail
+
+// Never made on demand: Instance() is null when the loaded scenes hold no T.
+template <class T>
+class ComponentSingleton : public detail::LockedComponentSingleton<T, false> {};
 
 template <class T>
-class PersistentComponentSingleton : public engine::Component {
- public:
-  static bool HasInstance() {
-    std::lock_guard lock(m_Lock);
-    return static_cast<bool>(m_Instance);
-  }
-
-  static T* Instance() {
-    std::lock_guard lock(m_Lock);
-    if (!m_Instance) {
-      if (engine::World* world = engine::World::Current()) {
-        if (T* found = world->template FindObjectOfType<T>()) {
-          m_Instance = found;
-          world->MarkPersistent(found->game_object());
-        } else {
-          detail::MakeSingletonObject<T>(true);
-        }
-      }
-    }
-    return m_Instance.get();
-  }
-
-  void OnCreate() final {
-    T* self = static_cast<T*>(this);
-    {
-      std::lock_guard lock(m_Lock);
-      if (!m_Instance) {
-        m_Instance = self;
-        world().MarkPersistent(game_object());
-      } else if (m_Instance.get() != self) {
-        world().DestroyImmediate(game_object());
-        return;
-      }
-    }
-    CustomSetUp();
-  }
-
-  void OnDestroy() final {
-    std::lock_guard lock(m_Lock);
-    if (m_Instance.get() == static_cast<T*>(this)) {
-      CustomDestroy();
-      m_Instance.reset();
-    }
-  }
-
- protected:
-  virtual void CustomSetUp() {}
-  virtual void CustomDestroy() {}
-
- private:
-  static inline engine::Ref<T> m_Instance;
-  static inline std::recursive_mutex m_Lock;
-};
+class PersistentComponentSingleton : public detail::LockedComponentSingleton<T, true> {};
 
 }  // namespace Tandrel
