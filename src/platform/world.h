@@ -31,6 +31,7 @@
 #include "platform/component.h"
 #include "platform/device.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/math.h"
 #include "platform/routine.h"
@@ -39,6 +40,7 @@
 namespace engine {
 
 class SpawnPool;
+class PhysicsScene;
 
 // The engine's seams: physics, input and presentation plug into the frame here.
 class PhysicsStepper {
@@ -77,6 +79,9 @@ class World {
   const Clock& clock() const { return clock_; }
   DeviceFacts& Device() { return device_; }
   Localization& Texts() { return texts_; }
+  // This frame's input; the input source writes it at the start of each frame.
+  InputState& Input() { return input_state_; }
+  const InputState& Input() const { return input_state_; }
 
   // --- registries ---
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -158,7 +163,12 @@ class World {
   // Frees what was destroyed outside a frame; a no-op inside one.
   void FlushDestroyed();
 
-  void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
+  // The physics stepped in the fixed steps, and its queries (null when none is installed).
+  void SetPhysics(PhysicsStepper* stepper, PhysicsScene* scene) {
+    physics_ = stepper;
+    physics_scene_ = scene;
+  }
+  PhysicsScene* Physics() const { return physics_scene_; }
   void SetInputSource(InputSource* input) { input_ = input; }
   void AddPresenter(FramePresenter* presenter);
   void RemovePresenter(FramePresenter* presenter);
@@ -227,6 +237,7 @@ class World {
   Clock clock_;
   DeviceFacts device_;
   Localization texts_;
+  InputState input_state_;
   std::map<std::string, SceneBuilder, std::less<>> scene_builders_;
   std::map<std::string, TemplateBuilder, std::less<>> template_builders_;
 
@@ -256,6 +267,7 @@ class World {
   std::map<std::string, SpawnPool*, std::less<>> pools_;
 
   PhysicsStepper* physics_ = nullptr;
+  PhysicsScene* physics_scene_ = nullptr;
   InputSource* input_ = nullptr;
   std::vector<FramePresenter*> presenters_;
   std::function<void(std::string_view)> stage_observer_;

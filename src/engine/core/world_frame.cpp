@@ -31,6 +31,7 @@ void World::Tick(float real_delta) {
   clock_.time_ += clock_.delta_;
   Stage("clock");
 
+  input_state_.BeginFrame();
   if (input_) input_->Poll(*this);
   Stage("input");
 

@@ -61,7 +61,7 @@ TEST(FrameOrder, EveryStageRunsInItsPlace) {
   FakePhysics physics(&log);
   FakeInput input(&log);
   FakePresenter presenter(&log);
-  world.SetPhysics(&physics);
+  world.SetPhysics(&physics, nullptr);
   world.SetInputSource(&input);
   world.AddPresenter(&presenter);
   world.clock().SetFixedDeltaTime(0.01f);
