@@ -57,6 +57,12 @@ class InputSource {
   virtual void Poll(World& world) = 0;
 };
 
+// A service the world owns and destroys after its scenes (physics, audio, ...).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+};
+
 class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
@@ -164,6 +170,14 @@ class World {
   void FlushDestroyed();
 
   // The physics stepped in the fixed steps, and its queries (null when none is installed).
+  // Keeps a system alive until the world ends, after every scene is unloaded.
+  template <class T>
+  T& Own(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+
   void SetPhysics(PhysicsStepper* stepper, PhysicsScene* scene) {
     physics_ = stepper;
     physics_scene_ = scene;
@@ -266,6 +280,7 @@ class World {
 
   std::map<std::string, SpawnPool*, std::less<>> pools_;
 
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
   PhysicsStepper* physics_ = nullptr;
   PhysicsScene* physics_scene_ = nullptr;
   InputSource* input_ = nullptr;

@@ -41,6 +41,8 @@ World::~World() {
   routines_.clear();
   Compact();
   persistent_scene_.reset();
+  // Systems go last, newest first: nothing in a scene can reach them any more.
+  while (!systems_.empty()) systems_.pop_back();
   if (g_current == this) g_current = nullptr;
 }
 
