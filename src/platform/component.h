@@ -22,7 +22,8 @@ class Component : public Object {
   Component() = default;
   ~Component() override = default;
 
-  // Right after the component is added (its object need not be active).
+  // Right after the component is added (its object need not be active); for objects
+  // built by a scene or template builder, once the whole hierarchy is built.
   virtual void OnCreate() {}
   // When the component becomes enabled in an active object, and the reverse.
   virtual void OnEnable() {}
@@ -47,6 +48,7 @@ class Component : public Object {
   void SetEnabled(bool value);
   bool IsActiveAndEnabled() const;
   bool Started() const { return started_; }
+  bool Created() const { return created_; }
 
   GameObject& game_object() const { return *owner_; }
   Transform& transform() const;
@@ -72,6 +74,7 @@ class Component : public Object {
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
+  bool created_ = false;  // OnCreate delivered
   bool enable_called_ = false;  // OnEnable delivered and not yet undone by OnDisable
 };
 

@@ -124,6 +124,14 @@ class World {
   // a component holds to other objects are copied as they are, not re-pointed.
   GameObject* Clone(const GameObject& original, Transform* parent = nullptr);
 
+  // While a construction is open, components added get their OnCreate (and OnEnable)
+  // only when it closes, after the whole hierarchy and its settings are in place. Scene
+  // and template builders and copies run inside one; code that builds a hierarchy by
+  // hand can open one with ConstructionScope.
+  void BeginConstruction();
+  void EndConstruction();
+  bool Constructing() const { return construction_depth_ > 0; }
+
   // Destroyed at the end of the frame (or `delay` game seconds later).
   void Destroy(GameObject& object, float delay = 0);
   void Destroy(Component& component);
@@ -219,6 +227,7 @@ class World {
 
   Component* Attach(GameObject& object, std::unique_ptr<Component> component,
                     ComponentCloner cloner);
+  void Create(Component& component);
   void ApplyLoad(const std::string& name, LoadMode mode);
   void UnloadNow(Scene& scene);
   void DestroyObjectNow(GameObject& object);
@@ -263,6 +272,8 @@ class World {
 
   std::vector<Component*> components_;
   std::vector<Ref<Component>> to_start_;
+  std::vector<Ref<Component>> pending_create_;
+  int construction_depth_ = 0;
   bool components_dirty_ = false;
 
   std::vector<RoutineEntry> routines_;
@@ -289,6 +300,17 @@ class World {
   bool in_frame_ = false;
   bool quit_requested_ = false;
   int callback_depth_ = 0;
+};
+
+class ConstructionScope {
+ public:
+  explicit ConstructionScope(World& world) : world_(world) { world_.BeginConstruction(); }
+  ~ConstructionScope() { world_.EndConstruction(); }
+  ConstructionScope(const ConstructionScope&) = delete;
+  ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+ private:
+  World& world_;
 };
 
 template <class T>

@@ -48,7 +48,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
-  if (!owner_ || !IsAlive() || !owner_->ActiveInHierarchy()) return;
+  if (!owner_ || !IsAlive() || !created_ || !owner_->ActiveInHierarchy()) return;
   if (value && !enable_called_) {
     enable_called_ = true;
     OnEnable();

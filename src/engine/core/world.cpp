@@ -120,6 +120,7 @@ void World::ApplyLoad(const std::string& name, LoadMode mode) {
   // loads it asks for are deferred rather than tearing down the scene being built.
   {
     CallbackGuard guard(callback_depth_);
+    ConstructionScope construction(*this);
     try {
       SceneBuilder builder = it->second;  // a builder may register more builders
       builder(*this, *scene);
@@ -199,16 +200,38 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
   object.cloners_.push_back(cloner);
   components_.push_back(raw);
   to_start_.emplace_back(raw);
-  {
-    CallbackGuard guard(callback_depth_);
-    raw->OnCreate();
-    if (raw->IsAlive() && !raw->IsDestroyRequested() && raw->enabled_ &&
-        object.ActiveInHierarchy() && !raw->enable_called_) {
-      raw->enable_called_ = true;
-      raw->OnEnable();
-    }
+  if (construction_depth_ > 0) {
+    // Built as part of a hierarchy: created once the whole hierarchy and its settings
+    // are in place.
+    pending_create_.emplace_back(raw);
+    return raw;
   }
+  Create(*raw);
   return raw->IsAlive() && !raw->IsDestroyRequested() ? raw : nullptr;
+}
+
+void World::Create(Component& c) {
+  CallbackGuard guard(callback_depth_);
+  c.created_ = true;
+  c.OnCreate();
+  if (c.IsAlive() && !c.IsDestroyRequested() && c.enabled_ && c.game_object().ActiveInHierarchy() &&
+      !c.enable_called_) {
+    c.enable_called_ = true;
+    c.OnEnable();
+  }
+}
+
+void World::BeginConstruction() { ++construction_depth_; }
+
+void World::EndConstruction() {
+  if (construction_depth_ == 0 || --construction_depth_ > 0) return;
+  // Creating may construct more; keep going until nothing waits.
+  while (!pending_create_.empty()) {
+    std::vector<Ref<Component>> pending;
+    pending.swap(pending_create_);
+    for (auto& ref : pending)
+      if (Component* c = ref.get(); c && !c->created_ && !c->IsDestroyRequested()) Create(*c);
+  }
 }
 
 GameObject* World::Instantiate(std::string_view template_name, const Vec3& position,
@@ -219,19 +242,24 @@ GameObject* World::Instantiate(std::string_view template_name, const Vec3& posit
     return nullptr;
   }
   GameObject* root = nullptr;
+  Ref<GameObject> root_ref;
   {
     CallbackGuard guard(callback_depth_);
+    ConstructionScope construction(*this);
     try {
       TemplateBuilder builder = it->second;
       root = builder(*this);
     } catch (const std::exception& e) {
       log::Error("Template '" + std::string(template_name) + "' failed to build: " + e.what());
     }
+    // Placed before its components are created, so they start where they belong.
+    if (root) {
+      root_ref = root;
+      if (parent) root->transform().SetParent(parent, false);
+      root->transform().SetPositionAndRotation(position, rotation);
+    }
   }
-  if (!root) return nullptr;
-  if (parent) root->transform().SetParent(parent, false);
-  root->transform().SetPositionAndRotation(position, rotation);
-  return root;
+  return root_ref.get();
 }
 
 GameObject* World::CloneInto(const GameObject& original, Transform* parent,
@@ -270,6 +298,7 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
     root->transform().SetRotation(original.transform().Rotation());
   }
   // The whole hierarchy exists before any copied component is created.
+  ConstructionScope construction(*this);
   for (auto& pending : attach_later)
     Attach(*pending.object, std::unique_ptr<Component>(pending.component), pending.cloner);
   return root;
@@ -290,7 +319,7 @@ void World::OnActiveChanged(GameObject& root, const std::vector<bool>& was_activ
     if (now == was_active[i]) continue;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
-      if (!c->IsAlive() || c->IsDestroyRequested()) continue;
+      if (!c->IsAlive() || c->IsDestroyRequested() || !c->created_) continue;
       if (now && c->enabled_ && !c->enable_called_) {
         c->enable_called_ = true;
         c->OnEnable();
@@ -336,7 +365,7 @@ void World::DestroyComponentNow(Component& component) {
       component.OnDisable();
     }
     StopRoutines(component);
-    component.OnDestroy();
+    if (component.created_) component.OnDestroy();
   }
   *component.alive_ = false;
   components_dirty_ = true;
@@ -368,7 +397,7 @@ void World::DestroyObjectNow(GameObject& object) {
           c->OnDisable();
         }
         StopRoutines(*c);
-        c->OnDestroy();
+        if (c->created_) c->OnDestroy();
         *c->alive_ = false;
       }
     }

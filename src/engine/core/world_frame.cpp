@@ -71,7 +71,7 @@ void World::RunStarts() {
     Component* c = ref.get();
     if (!c || c->started_) continue;
     if (c->IsDestroyRequested()) continue;
-    if (!c->IsActiveAndEnabled()) {
+    if (!c->created_ || !c->IsActiveAndEnabled()) {
       to_start_.push_back(ref);
       continue;
     }

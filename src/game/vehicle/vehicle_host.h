@@ -43,6 +43,9 @@ class VehicleHost {
   virtual void HideMainPanels(bool show) = 0;
   virtual void ShowParkingSensorDisplays(bool show) = 0;
   virtual void StopAllParkingSounds() = 0;
+  // Parking beeps of urgency 1..4 (0 stops), front and back sets.
+  virtual void PlayParkingSoundFront(int s) = 0;
+  virtual void PlayParkingSoundBack(int s) = 0;
   virtual engine::TextureRef ReflectionCubeMap() const { return nullptr; }
 
   // The drive's player vehicle (null before it is spawned).

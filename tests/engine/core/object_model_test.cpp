@@ -215,3 +215,61 @@ TEST(Math, SignedAngleIsPositiveForALeftTurn) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct Configured : Component {
+  int setting = 0;
+  int seen_at_create = -1;
+  bool sibling_seen = false;
+  void OnCreate() override {
+    seen_at_create = setting;
+    sibling_seen = game_object().GetComponent<Other>() != nullptr;
+  }
+};
+
+TEST(Construction, BuildersSetFieldsBeforeComponentsAreCreated) {
+  World world;
+  world.RegisterTemplate("thing", [](World& w) {
+    GameObject& o = w.CreateObject("thing");
+    o.AddComponent<Configured>()->setting = 7;  // set after adding, as builders do
+    o.AddComponent<Other>();
+    return &o;
+  });
+  GameObject* o = world.Instantiate("thing", {3, 0, 0});
+  ASSERT_NE(o, nullptr);
+  auto* c = o->GetComponent<Configured>();
+  EXPECT_EQ(c->seen_at_create, 7);
+  EXPECT_TRUE(c->sibling_seen);
+  EXPECT_TRUE(c->Created());
+
+  // Outside a construction, a component is created as it is added.
+  GameObject& plain = world.CreateObject("plain");
+  auto* now = plain.AddComponent<Configured>();
+  EXPECT_EQ(now->seen_at_create, 0);
+  {
+    ConstructionScope scope(world);
+    auto* later = plain.AddComponent<Configured>();
+    later->setting = 5;
+    EXPECT_FALSE(later->Created());
+  }
+  EXPECT_EQ(plain.GetComponents<Configured>()[1]->seen_at_create, 5);
+}
+
+TEST(Construction, AComponentDestroyedBeforeItWasCreatedGetsNoCallbacks) {
+  World world;
+  std::vector<std::string> log;
+  GameObject& o = world.CreateObject("o");
+  {
+    ConstructionScope scope(world);
+    auto* l = o.AddComponent<Lifecycle>();
+    l->log = &log;
+    world.DestroyImmediate(*l);
+  }
+  world.Tick(0.1f);
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace engine
