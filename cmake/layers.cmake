@@ -18,3 +18,10 @@ endfunction()
 function(quillrun_warnings target)
   target_compile_options(${target} PRIVATE ${QUILLRUN_WARNINGS})
 endfunction()
+
+# Tests: the same, less -Wshadow, which GoogleTest's parameter-name macros trip.
+function(quillrun_test_warnings target)
+  set(flags ${QUILLRUN_WARNINGS})
+  list(REMOVE_ITEM flags -Wshadow)
+  target_compile_options(${target} PRIVATE ${flags})
+endfunction()
