@@ -28,7 +28,11 @@ class AudioSource : public Component {
   // How many times Play() started the clip: lets tests tell one start from many.
   int PlayCount() const { return play_count_; }
 
+  // play_on_create starts the clip when the source is created or, if the flag was set
+  // after that, before its first frame; re-enabling such a source starts it again.
   void OnCreate() override;
+  void OnEnable() override;
+  void OnStart() override;
   void OnUpdate() override;
   void OnDisable() override;
 
@@ -36,6 +40,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   float time_ = 0;
   int play_count_ = 0;
+  bool controlled_ = false;  // Play or Stop was called: the start flag no longer applies
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // particles that the headless engine simulates roughly (each lives `lifetime` seconds).
 #pragma once
 
+#include <deque>
+
 #include "platform/component.h"
 
 namespace engine {
@@ -24,13 +26,25 @@ class ParticleEmitter : public Component {
   float LiveParticles() const { return live_; }
   double SimulatedTime() const { return simulated_; }
 
+  // play_on_create starts emitting when the emitter is created or, if the flag was set
+  // after that, before its first frame.
   void OnCreate() override;
+  void OnStart() override;
   void OnUpdate() override;
 
  private:
+  // Particles born together, alive until `born + lifetime`.
+  struct Cohort {
+    double born;
+    float count;
+  };
+  void Recount();
+
   bool emitting_ = false;
   float live_ = 0;
   double simulated_ = 0;
+  bool controlled_ = false;  // Play or Stop was called: the start flag no longer applies
+  std::deque<Cohort> cohorts_;
 };
 
 }  // namespace engine

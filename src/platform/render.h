@@ -65,6 +65,15 @@ using MeshRef = std::shared_ptr<Mesh>;
 
 class MeshRenderer : public Component {
  public:
+  MeshRenderer() = default;
+  // A copied renderer shares its materials with the original until it takes its own.
+  MeshRenderer(const MeshRenderer& o)
+      : Component(o),
+        mesh(o.mesh),
+        materials(o.materials),
+        visible(o.visible),
+        cast_shadows(o.cast_shadows) {}
+
   MeshRef mesh;
   std::vector<MaterialRef> materials;  // one per material slot
   bool visible = true;
@@ -73,11 +82,12 @@ class MeshRenderer : public Component {
   // The first slot's material.
   Material* SharedMaterial() const { return materials.empty() ? nullptr : materials[0].get(); }
   // The first slot's material made this renderer's own (copied once), for per-object
-  // changes such as paint.
+  // changes such as paint. A renderer with no slot gets a new default material.
   Material& OwnMaterial();
 
  private:
-  bool owns_first_ = false;
+  // The copy this renderer made; a slot later given another material is copied again.
+  std::weak_ptr<Material> owned_first_;
 };
 
 class Light : public Component {
