@@ -120,6 +120,9 @@ class RigidBody : public Component {
  private:
   bool kinematic_ = false;
   Vec3 center_of_mass_;
+  // The velocities while the body is not simulated (no physics installed, or disabled).
+  Vec3 velocity_;
+  Vec3 angular_velocity_;
   friend struct PhysicsHandle;
 };
 

@@ -1,0 +1,206 @@
+// The Bullet world of the physics: its construction and teardown, the pair filter that
+// maps our layers and trigger rules onto Bullet's broadphase, the layer matrix, and the
+// actions other engine packages step with the world.
+#include "engine/physics/physics_core.h"
+
+#include <algorithm>
+
+#include "engine/physics/bullet_physics.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+// Decides which broadphase pairs become contact pairs: the layer matrix (through the
+// group/mask of the proxies), never two triggers, never a side with itself, triggers only
+// with something that belongs to a body, solids only when one side is dynamic.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+      return false;
+    const CollisionOwner* a = OwnerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const CollisionOwner* b = OwnerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return true;  // someone else's object: Bullet's usual rule
+    return PairAllowed(*a, *b);
+  }
+
+  static bool PairAllowed(const CollisionOwner& a, const CollisionOwner& b) {
+    if (a.event_object == b.event_object) return false;
+    if (a.trigger && b.trigger) return false;
+    if (a.trigger || b.trigger)
+      return a.motion != MotionKind::Static || b.motion != MotionKind::Static;
+    return a.motion == MotionKind::Dynamic || b.motion == MotionKind::Dynamic;
+  }
+};
+
+}  // namespace
+
+CollisionOwner* OwnerOf(const btCollisionObject* object) {
+  if (!object || object->getUserIndex3() != kOurCollisionObject) return nullptr;
+  return static_cast<CollisionOwner*>(object->getUserPointer());
+}
+
+PhysicsCore* CoreOf(World& world) {
+  BulletPhysics* physics = BulletPhysicsOf(world);
+  return physics ? &physics->Core() : nullptr;
+}
+
+PhysicsCore::PhysicsCore(World& world) : world_(&world) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                        solver_.get(), config_.get());
+  pair_filter_ = std::make_unique<PairFilter>();
+  dynamics_->getPairCache()->setOverlapFilterCallback(pair_filter_.get());
+  dynamics_->setGravity(btVector3(0, -9.81f, 0));
+  // Static objects sleep and are re-bounded only when they move (see SyncBeforeStep), so a
+  // city of static colliders costs nothing per step.
+  dynamics_->setForceUpdateAllAabbs(false);
+  layer_masks_.fill(0xFFFFFFFFu);
+}
+
+PhysicsCore::~PhysicsCore() {
+  pairs_.Clear();
+  for (auto& slot : actions_) {
+    if (slot->in_world) dynamics_->removeAction(slot->action);
+    slot->core = nullptr;
+  }
+  actions_.clear();
+  // Components may outlive the physics: leave them unregistered, with their state.
+  for (auto& entry : colliders_) {
+    entry->component->handle = nullptr;
+    if (entry->object) dynamics_->removeCollisionObject(entry->object.get());
+  }
+  for (auto& body : bodies_) {
+    RigidBody& component = *body->component;
+    if (body->registered) {
+      PhysicsHandle::PlainVelocityOf(component) = FromBt(body->body->getLinearVelocity());
+      PhysicsHandle::PlainAngularVelocityOf(component) = FromBt(body->body->getAngularVelocity());
+      dynamics_->removeRigidBody(body->body.get());
+    }
+    component.handle = nullptr;
+  }
+  // Bodies go before the colliders whose shapes they may use.
+  bodies_.clear();
+  colliders_.clear();
+  dynamics_.reset();
+}
+
+// --- layers ---
+
+void PhysicsCore::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    log::Error("SetLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+               std::to_string(b));
+    return;
+  }
+  if (LayersCollide(a, b) == collide) return;
+  if (collide) {
+    layer_masks_[a] |= LayerBit(b);
+    layer_masks_[b] |= LayerBit(a);
+  } else {
+    layer_masks_[a] &= ~LayerBit(b);
+    layer_masks_[b] &= ~LayerBit(a);
+  }
+  // New masks for every object, and fresh broadphase pairs under them.
+  btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* object = objects[i];
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    const CollisionOwner* owner = OwnerOf(object);
+    if (!proxy || !owner) continue;
+    const int layer = owner->collider ? owner->collider->component->game_object().Layer()
+                                      : owner->body->layer;
+    ApplyFilter(*object, layer, owner->solid_shape);
+    object->activate(true);
+  }
+}
+
+bool PhysicsCore::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (layer_masks_[a] & LayerBit(b)) != 0;
+}
+
+void PhysicsCore::ApplyFilter(btCollisionObject& object, int layer, bool solid) {
+  btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  const int group = solid ? CollisionFilterGroup(Layer(layer)) : 0;
+  const int mask = solid ? FilterMask(layer) : 0;
+  if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
+  proxy->m_collisionFilterGroup = group;
+  proxy->m_collisionFilterMask = mask;
+  // Existing pairs were made under the old filter; a new proxy is paired afresh.
+  pairs_.ObjectRemoved(&object);
+  dynamics_->refreshBroadphaseProxy(&object);
+}
+
+// --- actions ---
+
+BulletActionRegistration PhysicsCore::AddAction(Component& owner, btActionInterface* action) {
+  auto slot = std::make_shared<BulletActionRegistration::Slot>();
+  slot->core = this;
+  slot->action = action;
+  slot->owner = Ref<Component>(&owner);
+  if (owner.IsActiveAndEnabled()) {
+    dynamics_->addAction(action);
+    slot->in_world = true;
+  }
+  actions_.push_back(slot);
+  return BulletActionRegistration(slot);
+}
+
+void PhysicsCore::RemoveAction(BulletActionRegistration::Slot& slot) {
+  if (slot.in_world) dynamics_->removeAction(slot.action);
+  slot.in_world = false;
+  slot.core = nullptr;
+  actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
+                                [&](const auto& s) { return s.get() == &slot; }),
+                 actions_.end());
+}
+
+void PhysicsCore::PruneActions() {
+  for (std::size_t i = 0; i < actions_.size();) {
+    BulletActionRegistration::Slot& slot = *actions_[i];
+    Component* owner = slot.owner.get();
+    if (!owner) {
+      if (slot.in_world) dynamics_->removeAction(slot.action);
+      slot.core = nullptr;
+      actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const bool run = owner->IsActiveAndEnabled();
+    if (run && !slot.in_world) dynamics_->addAction(slot.action);
+    if (!run && slot.in_world) dynamics_->removeAction(slot.action);
+    slot.in_world = run;
+    ++i;
+  }
+}
+
+// --- waking ---
+
+void PhysicsCore::WakeBodiesIn(const btVector3& aabb_min, const btVector3& aabb_max) {
+  struct Waker final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      const CollisionOwner* owner = OwnerOf(object);
+      if (owner && owner->motion == MotionKind::Dynamic && !object->isActive())
+        object->activate(true);
+      return true;
+    }
+  } waker;
+  broadphase_->aabbTest(aabb_min, aabb_max, waker);
+}
+
+void BulletActionRegistration::Reset() {
+  if (auto slot = slot_.lock()) {
+    if (slot->core) slot->core->RemoveAction(*slot);
+  }
+  slot_.reset();
+}
+
+}  // namespace engine

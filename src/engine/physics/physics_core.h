@@ -1,0 +1,217 @@
+// The inside of BulletPhysics: the Bullet world, the registry of the bodies and colliders
+// and their Bullet objects, the pose syncing around each step, and the trigger and
+// collision pairs found after it. Engine-private; it names Bullet types.
+//
+// Who owns what: PhysicsCore owns every Bullet object. A collider's PhysicsHandle is a
+// ColliderEntry that exists while the collider is registered. A body's is a BodyEntry that
+// lives as long as the component once it has been registered, so its btRigidBody keeps
+// one address across disable/enable (vehicle actions keep it); while disabled it is only
+// out of the dynamics world.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/contact_pairs.h"
+#include "engine/physics/bullet_access.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace engine {
+
+class PhysicsCore;
+struct BodyEntry;
+struct ColliderEntry;
+
+// Marks the collision objects our physics made (their user index 3), so objects other
+// engine code adds to the world are told apart.
+inline constexpr int kOurCollisionObject = 0x51524C4E;
+
+enum class MotionKind : std::uint8_t { Static, Kinematic, Dynamic };
+
+// What each of our collision objects points to (its user pointer): the side it stands for
+// in events and the facts the pair filter needs.
+struct CollisionOwner {
+  GameObject* event_object = nullptr;  // the body's object, or the collider's own
+  BodyEntry* body = nullptr;           // the body it is or moves with
+  ColliderEntry* collider = nullptr;   // the collider, for own-object colliders
+  MotionKind motion = MotionKind::Static;
+  bool trigger = false;
+  bool solid_shape = true;  // false for a body with no solid collider
+};
+
+CollisionOwner* OwnerOf(const btCollisionObject* object);
+
+struct PhysicsHandle {
+  enum class Kind : std::uint8_t { Collider, Body };
+  PhysicsHandle(PhysicsCore& c, Kind k) : core(&c), kind(k) {}
+  virtual ~PhysicsHandle() = default;
+  PhysicsHandle(const PhysicsHandle&) = delete;
+  PhysicsHandle& operator=(const PhysicsHandle&) = delete;
+
+  PhysicsCore* core;
+  Kind kind;
+
+  // The RigidBody state only the physics writes.
+  static bool& KinematicOf(RigidBody& b) { return b.kinematic_; }
+  static Vec3& CenterOfMassOf(RigidBody& b) { return b.center_of_mass_; }
+  static Vec3& PlainVelocityOf(RigidBody& b) { return b.velocity_; }
+  static Vec3& PlainAngularVelocityOf(RigidBody& b) { return b.angular_velocity_; }
+};
+
+struct ColliderEntry final : PhysicsHandle {
+  explicit ColliderEntry(PhysicsCore& c, Collider& col)
+      : PhysicsHandle(c, Kind::Collider), component(&col) {}
+  ~ColliderEntry() override;
+
+  Collider* component;
+  BodyEntry* body = nullptr;  // null for a static collider
+  std::unique_ptr<btCollisionShape> shape;
+  // A triangle mesh's arrays, which Bullet reads in place.
+  std::vector<btScalar> mesh_vertices;
+  std::vector<int> mesh_indices;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
+  // Static colliders and triggers have a collision object of their own; the solid
+  // colliders of a body are children of the body's shape.
+  std::unique_ptr<btCollisionObject> object;
+  CollisionOwner owner;
+  int child_index = -1;     // in the body's compound shape
+  btTransform local_frame;  // collider frame in the body's centre-of-mass frame
+  // What the static pose was last synced from.
+  Vec3 synced_position;
+  Quat synced_rotation;
+  Vec3 synced_scale;
+  int synced_layer = 0;
+  std::size_t list_index = 0;  // in PhysicsCore::colliders_
+};
+
+struct BodyEntry final : PhysicsHandle {
+  explicit BodyEntry(PhysicsCore& c, RigidBody& b)
+      : PhysicsHandle(c, Kind::Body), component(&b) {}
+  ~BodyEntry() override;
+
+  RigidBody* component;
+  bool registered = false;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCollisionShape> own_shape;  // compound or empty; else a collider's
+  std::vector<ColliderEntry*> solids;
+  std::vector<ColliderEntry*> triggers;
+  CollisionOwner owner;
+  btTransform com_offset;  // the centre-of-mass frame in the object's frame (scaled)
+  // Settings as last applied, so field writes are noticed before the step.
+  float mass = 0, drag = -1, angular_drag = -1;
+  bool use_gravity = true, continuous_collision = false, never_sleep = false;
+  bool kinematic = false;
+  int layer = 0;
+  // The Transform pose after the last write-back (or sync), to notice moves by the game.
+  Vec3 synced_position;
+  Quat synced_rotation;
+  // Velocities before the step, for the relative velocity of new contacts.
+  btVector3 pre_velocity{0, 0, 0};
+  btVector3 pre_angular_velocity{0, 0, 0};
+  btVector3 pre_com{0, 0, 0};
+  std::size_t list_index = 0;  // in PhysicsCore::active_bodies_ while registered
+};
+
+struct BulletActionRegistration::Slot {
+  PhysicsCore* core = nullptr;
+  btActionInterface* action = nullptr;
+  Ref<Component> owner;
+  bool in_world = false;
+};
+
+class PhysicsCore {
+ public:
+  explicit PhysicsCore(World& world);
+  ~PhysicsCore();
+  PhysicsCore(const PhysicsCore&) = delete;
+  PhysicsCore& operator=(const PhysicsCore&) = delete;
+
+  World& GetWorld() const { return *world_; }
+  btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+  const btDiscreteDynamicsWorld& Dynamics() const { return *dynamics_; }
+
+  // --- registration (registry.cpp) ---
+  void RegisterCollider(Collider& collider);
+  void UnregisterCollider(Collider& collider);
+  void RegisterBody(RigidBody& body);
+  void UnregisterBody(RigidBody& body);
+  // The component is going away: its entry goes too.
+  void ForgetBody(RigidBody& body);
+  void RebuildCollider(Collider& collider);
+  void RebuildBodyShape(BodyEntry& body);
+  void ApplyKinematic(BodyEntry& body);
+  void Teleport(BodyEntry& body, const Vec3& position, const Quat& rotation);
+  void RegisterExisting();
+  int BodyCount() const { return static_cast<int>(active_bodies_.size()); }
+  int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+
+  // --- stepping (physics_step.cpp) ---
+  void Step(float dt);
+  void DeliverEvents() { pairs_.Flush(); }
+
+  void SetGravity(const btVector3& g);
+
+  // --- layers ---
+  int FilterMask(int layer) const { return static_cast<int>(layer_masks_[Layer(layer)]); }
+  void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+
+  // --- actions ---
+  BulletActionRegistration AddAction(Component& owner, btActionInterface* action);
+  void RemoveAction(BulletActionRegistration::Slot& slot);
+
+  // Wakes the sleeping bodies whose bounds touch the box (a static collider moved or
+  // went away beneath them).
+  void WakeBodiesIn(const btVector3& aabb_min, const btVector3& aabb_max);
+
+ private:
+  static int Layer(int layer) { return layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void AddOwnObject(ColliderEntry& entry);
+  void RemoveOwnObject(ColliderEntry& entry);
+  void AttachToBody(ColliderEntry& entry, BodyEntry& body);
+  void DetachFromBody(ColliderEntry& entry);
+  void DropCollider(ColliderEntry& entry);
+  void ReattachColliders(const std::vector<Collider*>& colliders);
+  BodyEntry* NearestRegisteredBody(const Collider& collider) const;
+  void PlaceOwnObject(ColliderEntry& entry);
+  void ApplyBodySettings(BodyEntry& body, bool force);
+  void ApplyFilter(btCollisionObject& object, int layer, bool solid);
+  void SyncBeforeStep();
+  void WriteBackAfterStep();
+  void MoveAttachedTriggers(BodyEntry& body);
+  void PruneActions();
+
+  World* world_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> pair_filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+  std::array<std::uint32_t, 32> layer_masks_;
+  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<ColliderEntry*> static_colliders_;  // own objects following their Transform
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;  // every body entry, registered or not
+  std::vector<BodyEntry*> active_bodies_;
+  std::vector<std::shared_ptr<BulletActionRegistration::Slot>> actions_;
+  ContactPairs pairs_;
+
+  friend class PhysicsQueries;
+};
+
+// The physics of the world a component lives in, or null.
+PhysicsCore* CoreOf(World& world);
+
+// Conversions between our math types and Bullet's.
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+}  // namespace engine
