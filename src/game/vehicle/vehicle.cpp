@@ -44,9 +44,13 @@ void Emit(const std::vector<engine::ParticleEmitter*>& emitters, bool on) {
 void ShareNewMaterial(const std::vector<engine::MeshRenderer*>& renderers,
                       const std::string& shader) {
   if (renderers.empty() || !renderers[0] || !renderers[0]->SharedMaterial()) return;
+  const engine::Material& first = *renderers[0]->SharedMaterial();
   auto shared = std::make_shared<engine::Material>();
   shared->shader = shader;
-  shared->main_texture = renderers[0]->SharedMaterial()->GetTexture("_DiffuseMap");
+  shared->main_texture = first.GetTexture("_DiffuseMap");
+  // Our models carry their look in colours as much as in pictures: keep them.
+  shared->color = first.color;
+  if (first.HasColor("_DiffuseColor")) shared->SetColor("_DiffuseColor", first.GetColor("_DiffuseColor"));
   for (engine::MeshRenderer* r : renderers)
     if (r) r->materials.assign(std::max<std::size_t>(1, r->materials.size()), shared);
 }
@@ -162,9 +166,11 @@ void Vehicle::OnStart() {
     ShareNewMaterial(parts_renderers, "Standard");
     for (engine::MeshRenderer* r : other_renderers) {
       if (!r || !r->SharedMaterial()) continue;
+      const engine::Material& old = *r->SharedMaterial();
       auto m = std::make_shared<engine::Material>();
       m->shader = "Mobile/Diffuse";
-      m->main_texture = r->SharedMaterial()->main_texture;
+      m->main_texture = old.main_texture;
+      m->color = old.color;
       r->materials[0] = m;
     }
   }
