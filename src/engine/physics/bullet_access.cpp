@@ -8,13 +8,17 @@ namespace engine {
 
 btDiscreteDynamicsWorld* BulletWorldOf(World& world) {
   PhysicsCore* core = CoreOf(world);
-  return core ? &core->Dynamics() : nullptr;
+  if (!core) return nullptr;
+  core->FlushPending();
+  return &core->Dynamics();
 }
 
 btRigidBody* BulletBodyOf(RigidBody& body) {
   if (!body.handle) return nullptr;
   auto& entry = static_cast<BodyEntry&>(*body.handle);
-  return entry.registered ? entry.body.get() : nullptr;
+  if (!entry.registered) return nullptr;
+  entry.core->FlushPending();  // its colliders' shapes in place
+  return entry.body.get();
 }
 
 RigidBody* BodyOfCollisionObject(const btCollisionObject* object) {
@@ -61,8 +65,8 @@ BulletActionRegistration AddBulletAction(World& world, Component& owner,
                                          btActionInterface* action) {
   PhysicsCore* core = CoreOf(world);
   if (!core || !action) {
-    log::Error(std::string("AddBulletAction for '") + owner.game_object().Name() + "': " +
-               (action ? "no physics is installed" : "the action is null"));
+    log::Error(std::string("AddBulletAction for '") + owner.game_object().Name() +
+               "': " + (action ? "no physics is installed" : "the action is null"));
     return {};
   }
   return core->AddAction(owner, action);

@@ -89,7 +89,6 @@ class BulletActionRegistration {
 
 // An inactive registration (and an error logged) when no physics is installed or the action
 // is null.
-BulletActionRegistration AddBulletAction(World& world, Component& owner,
-                                         btActionInterface* action);
+BulletActionRegistration AddBulletAction(World& world, Component& owner, btActionInterface* action);
 
 }  // namespace engine

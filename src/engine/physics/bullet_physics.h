@@ -36,8 +36,8 @@ class BulletPhysics final : public WorldSystem, public PhysicsStepper, public Ph
   // --- PhysicsScene ---
   bool Raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit& hit,
                std::uint32_t layer_mask = kAllLayers, bool hit_triggers = false) const override;
-  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                     float max_distance, std::uint32_t layer_mask = kAllLayers,
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float max_distance,
+                                     std::uint32_t layer_mask = kAllLayers,
                                      bool hit_triggers = false) const override;
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                        std::uint32_t layer_mask = kAllLayers,

@@ -29,8 +29,9 @@ class ContactPairs {
  public:
   // Reads the manifolds of the step just taken and queues the events it gives.
   void Update(btDispatcher& dispatcher);
-  // `object` is being taken out of the world: pairs nothing else keeps end now.
-  void ObjectRemoved(const btCollisionObject* object);
+  // `object` is being taken out of the world: pairs nothing else keeps end now, and the
+  // trigger pairs among them queue their left events unless `quiet`.
+  void ObjectRemoved(const btCollisionObject* object, bool quiet = false);
   // Delivers the queued events (re-entrant: events queued meanwhile are delivered too).
   void Flush();
   // Forgets every pair and event without delivering anything.
@@ -91,6 +92,8 @@ class ContactPairs {
   Set previous_;
   Set current_;
   std::vector<Event> events_;
+  std::vector<bool> touching_;  // scratch of Update, by pair index
+  std::vector<int> affected_;   // scratch of ObjectRemoved
   std::size_t next_event_ = 0;
   bool flushing_ = false;
 };

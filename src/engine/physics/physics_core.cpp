@@ -61,6 +61,9 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // Static objects sleep and are re-bounded only when they move (see SyncBeforeStep), so a
   // city of static colliders costs nothing per step.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Polyhedral shapes (boxes) against triangles by face clipping: a full face of contacts
+  // at once, where the default gives one point per step and a landing crate tips over.
+  dynamics_->getDispatchInfo().m_enableSatConvex = true;
   layer_masks_.fill(0xFFFFFFFFu);
 }
 
@@ -114,8 +117,8 @@ void PhysicsCore::SetLayerCollision(int a, int b, bool collide) {
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     const CollisionOwner* owner = OwnerOf(object);
     if (!proxy || !owner) continue;
-    const int layer = owner->collider ? owner->collider->component->game_object().Layer()
-                                      : owner->body->layer;
+    const int layer =
+        owner->collider ? owner->collider->component->game_object().Layer() : owner->body->layer;
     ApplyFilter(*object, layer, owner->solid_shape);
     object->activate(true);
   }
@@ -134,8 +137,8 @@ void PhysicsCore::ApplyFilter(btCollisionObject& object, int layer, bool solid) 
   if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
   proxy->m_collisionFilterGroup = group;
   proxy->m_collisionFilterMask = mask;
-  // Existing pairs were made under the old filter; a new proxy is paired afresh.
-  pairs_.ObjectRemoved(&object);
+  // Existing pairs were made under the old filter; a new proxy is paired afresh. Contact
+  // pairs that the new filter ends are found ended by the next step.
   dynamics_->refreshBroadphaseProxy(&object);
 }
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/contact_pairs.h"
 #include "engine/physics/bullet_access.h"
+#include "engine/physics/contact_pairs.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -70,11 +70,12 @@ struct ColliderEntry final : PhysicsHandle {
 
   Collider* component;
   BodyEntry* body = nullptr;  // null for a static collider
-  std::unique_ptr<btCollisionShape> shape;
-  // A triangle mesh's arrays, which Bullet reads in place.
+  // A triangle mesh's arrays, which Bullet reads in place (declared before the shape that
+  // reads them, so they go after it).
   std::vector<btScalar> mesh_vertices;
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
+  std::unique_ptr<btCollisionShape> shape;
   // Static colliders and triggers have a collision object of their own; the solid
   // colliders of a body are children of the body's shape.
   std::unique_ptr<btCollisionObject> object;
@@ -86,12 +87,13 @@ struct ColliderEntry final : PhysicsHandle {
   Quat synced_rotation;
   Vec3 synced_scale;
   int synced_layer = 0;
-  std::size_t list_index = 0;  // in PhysicsCore::colliders_
+  bool built = false;            // false while waiting for its Bullet objects
+  std::size_t list_index = 0;    // in PhysicsCore::colliders_
+  std::size_t static_index = 0;  // in PhysicsCore::static_colliders_, for static ones
 };
 
 struct BodyEntry final : PhysicsHandle {
-  explicit BodyEntry(PhysicsCore& c, RigidBody& b)
-      : PhysicsHandle(c, Kind::Body), component(&b) {}
+  explicit BodyEntry(PhysicsCore& c, RigidBody& b) : PhysicsHandle(c, Kind::Body), component(&b) {}
   ~BodyEntry() override;
 
   RigidBody* component;
@@ -114,7 +116,8 @@ struct BodyEntry final : PhysicsHandle {
   btVector3 pre_velocity{0, 0, 0};
   btVector3 pre_angular_velocity{0, 0, 0};
   btVector3 pre_com{0, 0, 0};
-  std::size_t list_index = 0;  // in PhysicsCore::active_bodies_ while registered
+  std::size_t list_index = 0;   // in PhysicsCore::active_bodies_ while registered
+  std::size_t entry_index = 0;  // in PhysicsCore::bodies_
 };
 
 struct BulletActionRegistration::Slot {
@@ -135,24 +138,34 @@ class PhysicsCore {
   btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
   const btDiscreteDynamicsWorld& Dynamics() const { return *dynamics_; }
 
-  // --- registration (registry.cpp) ---
+  // --- registration (physics_registry.cpp) ---
+  // A collider joins at once but gets its Bullet objects from its settings only before the
+  // next step or query (FlushPending), so settings written right after AddComponent count.
+  // A `quiet` unregistration (a component's destructor) sends no events: its object may
+  // be half gone.
   void RegisterCollider(Collider& collider);
-  void UnregisterCollider(Collider& collider);
-  void RegisterBody(RigidBody& body);
-  void UnregisterBody(RigidBody& body);
-  // The component is going away: its entry goes too.
-  void ForgetBody(RigidBody& body);
+  void FlushPending();
+  void UnregisterCollider(Collider& collider, bool quiet = false);
   void RebuildCollider(Collider& collider);
-  void RebuildBodyShape(BodyEntry& body);
-  void ApplyKinematic(BodyEntry& body);
-  void Teleport(BodyEntry& body, const Vec3& position, const Quat& rotation);
+  void RegisterBody(RigidBody& body);
+  void UnregisterBody(RigidBody& body, bool quiet = false);
+  // The body component is going away: its entry (and Bullet body) goes too.
+  void ForgetBody(RigidBody& body);
   void RegisterExisting();
+  void ApplyKinematic(BodyEntry& body);
+  void RebuildBodyShape(BodyEntry& body);
+  void ApplyBodySettings(BodyEntry& body, bool force);
+  void Teleport(BodyEntry& body, const Vec3& position, const Quat& rotation);
   int BodyCount() const { return static_cast<int>(active_bodies_.size()); }
-  int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+  int ColliderCount() {
+    FlushPending();
+    return static_cast<int>(colliders_.size());
+  }
 
   // --- stepping (physics_step.cpp) ---
   void Step(float dt);
   void DeliverEvents() { pairs_.Flush(); }
+  const ContactPairs& Pairs() const { return pairs_; }
 
   void SetGravity(const btVector3& g);
 
@@ -170,18 +183,37 @@ class PhysicsCore {
   void WakeBodiesIn(const btVector3& aabb_min, const btVector3& aabb_max);
 
  private:
+  // Events that registry changes cause are delivered once the outermost change is done,
+  // so no game code runs while the registry is half updated.
+  class Scope {
+   public:
+    explicit Scope(PhysicsCore& core) : core_(core) { ++core_.scope_depth_; }
+    ~Scope() {
+      if (--core_.scope_depth_ == 0 && !core_.stepping_) core_.pairs_.Flush();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    PhysicsCore& core_;
+  };
+
   static int Layer(int layer) { return layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  bool AddCollider(Collider& collider, bool rebuild_body);
+  bool BuildCollider(ColliderEntry& entry, bool rebuild_body);
+  void RemoveCollider(ColliderEntry& entry, bool quiet, bool rebuild_body);
   void AddOwnObject(ColliderEntry& entry);
-  void RemoveOwnObject(ColliderEntry& entry);
-  void AttachToBody(ColliderEntry& entry, BodyEntry& body);
-  void DetachFromBody(ColliderEntry& entry);
+  void RemoveOwnObject(ColliderEntry& entry, bool quiet);
   void DropCollider(ColliderEntry& entry);
-  void ReattachColliders(const std::vector<Collider*>& colliders);
   BodyEntry* NearestRegisteredBody(const Collider& collider) const;
   void PlaceOwnObject(ColliderEntry& entry);
-  void ApplyBodySettings(BodyEntry& body, bool force);
+  void ReshapeInPlace(ColliderEntry& entry);
+  void UpdateMassProps(BodyEntry& body);
+  void ApplyContinuousCollision(BodyEntry& body);
   void ApplyFilter(btCollisionObject& object, int layer, bool solid);
+  void SetBodyPoseFromTransform(BodyEntry& body);
   void SyncBeforeStep();
+  void SyncStatic(ColliderEntry& entry);
   void WriteBackAfterStep();
   void MoveAttachedTriggers(BodyEntry& body);
   void PruneActions();
@@ -196,13 +228,14 @@ class PhysicsCore {
 
   std::array<std::uint32_t, 32> layer_masks_;
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-  std::vector<ColliderEntry*> static_colliders_;  // own objects following their Transform
+  std::vector<ColliderEntry*> static_colliders_;    // own objects following their Transform
+  std::vector<ColliderEntry*> pending_;             // registered, not yet built
   std::vector<std::unique_ptr<BodyEntry>> bodies_;  // every body entry, registered or not
   std::vector<BodyEntry*> active_bodies_;
   std::vector<std::shared_ptr<BulletActionRegistration::Slot>> actions_;
   ContactPairs pairs_;
-
-  friend class PhysicsQueries;
+  int scope_depth_ = 0;
+  bool stepping_ = false;  // events wait for DeliverEvents
 };
 
 // The physics of the world a component lives in, or null.

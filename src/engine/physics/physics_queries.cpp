@@ -1,0 +1,187 @@
+// The scene queries: ray casts through Bullet's broadphase and shapes, and sphere overlaps
+// by contact test (the shapes' real surfaces, not their bounding boxes). Only our own
+// collision objects are reported, filtered by layer mask and trigger flag.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/bullet_physics.h"
+#include "engine/physics/physics_core.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+// Rays longer than this are cut: Bullet's bounds tests lose all precision far out.
+constexpr float kLongestRay = 100000.0f;
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Accepts(const btBroadphaseProxy* proxy, std::uint32_t mask, bool triggers) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return OwnerOf(object) && QueryAccepts(object, mask, triggers);
+}
+
+// The ray from `origin` along `direction` for `max_distance`; false (and an error for bad
+// input) when there is nothing to cast.
+bool MakeRay(const char* what, const Vec3& origin, const Vec3& direction, float max_distance,
+             btVector3& from, btVector3& to, float& length) {
+  if (!Finite(origin) || !Finite(direction) || std::isnan(max_distance)) {
+    log::Error(std::string(what) + ": origin, direction and distance must be finite numbers");
+    return false;
+  }
+  const Vec3 dir = direction.Normalized();
+  if (dir.SqrLength() == 0) {
+    log::Error(std::string(what) + ": the direction is zero");
+    return false;
+  }
+  if (!(max_distance > 0)) return false;
+  length = std::min(max_distance, kLongestRay);
+  from = ToBt(origin);
+  to = ToBt(origin + dir * length);
+  return true;
+}
+
+RaycastHit MakeHit(const btCollisionObject* object, int child, const btVector3& point,
+                   const btVector3& normal, float distance) {
+  RaycastHit hit;
+  hit.collider = ColliderOfCollisionObject(object, child);
+  hit.object = hit.collider ? &hit.collider->game_object() : nullptr;
+  hit.body = BodyOfCollisionObject(object);
+  hit.point = FromBt(point);
+  hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+  hit.distance = distance;
+  return hit;
+}
+
+int ChildOf(const btCollisionWorld::LocalRayResult& r) {
+  return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
+  NearestRay(const btVector3& from, const btVector3& to, std::uint32_t m, bool t)
+      : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Accepts(proxy, mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_normal) override {
+    child = ChildOf(r);
+    return ClosestRayResultCallback::addSingleResult(r, world_normal);
+  }
+  std::uint32_t mask;
+  bool triggers;
+  int child = -1;
+};
+
+struct EveryRay final : btCollisionWorld::RayResultCallback {
+  struct Hit {
+    const btCollisionObject* object;
+    int child;
+    btScalar fraction;
+    btVector3 normal;
+  };
+  EveryRay(std::uint32_t m, bool t) : mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Accepts(proxy, mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_normal) override {
+    const btVector3 normal =
+        world_normal ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back({r.m_collisionObject, ChildOf(r), r.m_hitFraction, normal});
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;  // keep going: every hit is wanted
+  }
+  std::uint32_t mask;
+  bool triggers;
+  std::vector<Hit> hits;
+};
+
+}  // namespace
+
+bool BulletPhysics::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                            RaycastHit& hit, std::uint32_t layer_mask, bool hit_triggers) const {
+  btVector3 from, to;
+  float length = 0;
+  if (!MakeRay("Raycast", origin, direction, max_distance, from, to, length)) return false;
+  core_->FlushPending();
+  NearestRay ray(from, to, layer_mask, hit_triggers);
+  core_->Dynamics().rayTest(from, to, ray);
+  if (!ray.hasHit()) return false;
+  hit = MakeHit(ray.m_collisionObject, ray.child, ray.m_hitPointWorld, ray.m_hitNormalWorld,
+                ray.m_closestHitFraction * length);
+  return true;
+}
+
+std::vector<RaycastHit> BulletPhysics::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                  float max_distance, std::uint32_t layer_mask,
+                                                  bool hit_triggers) const {
+  std::vector<RaycastHit> out;
+  btVector3 from, to;
+  float length = 0;
+  if (!MakeRay("RaycastAll", origin, direction, max_distance, from, to, length)) return out;
+  core_->FlushPending();
+  EveryRay ray(layer_mask, hit_triggers);
+  core_->Dynamics().rayTest(from, to, ray);
+  // One hit per collider, its nearest (a mesh is hit on every face the ray crosses).
+  std::stable_sort(ray.hits.begin(), ray.hits.end(),
+                   [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  for (const auto& h : ray.hits) {
+    RaycastHit hit =
+        MakeHit(h.object, h.child, from.lerp(to, h.fraction), h.normal, h.fraction * length);
+    const bool seen = std::any_of(out.begin(), out.end(),
+                                  [&](const RaycastHit& o) { return o.collider == hit.collider; });
+    if (!seen) out.push_back(hit);
+  }
+  return out;
+}
+
+std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float radius,
+                                                    std::uint32_t layer_mask,
+                                                    bool hit_triggers) const {
+  std::vector<Collider*> out;
+  if (!Finite(center) || !std::isfinite(radius)) {
+    log::Error("OverlapSphere: centre and radius must be finite numbers");
+    return out;
+  }
+  if (!(radius > 0)) return out;
+  core_->FlushPending();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+
+  struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    Overlaps(const btCollisionObject* p, std::uint32_t m, bool t, std::vector<Collider*>& o)
+        : probe(p), mask(m), triggers(t), found(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return Accepts(proxy, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+      if (cp.getDistance() > 0) return 0;
+      const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
+      // A child of a compound, or a single shape, names its collider; a triangle of a mesh
+      // is a temporary shape, so the object's own collider it is.
+      Collider* collider = nullptr;
+      if (auto* entry = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer()))
+        collider = entry->component;
+      if (!collider) collider = ColliderOfCollisionObject(other->getCollisionObject());
+      if (collider && std::find(found.begin(), found.end(), collider) == found.end())
+        found.push_back(collider);
+      return 0;
+    }
+    const btCollisionObject* probe;
+    std::uint32_t mask;
+    bool triggers;
+    std::vector<Collider*>& found;
+  } overlaps(&probe, layer_mask, hit_triggers, out);
+  core_->Dynamics().contactTest(&probe, overlaps);
+  return out;
+}
+
+}  // namespace engine

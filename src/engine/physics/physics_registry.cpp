@@ -1,0 +1,631 @@
+// Registration of colliders and bodies: which collider belongs to which body, the Bullet
+// objects made for them, the compound shape of a body with several colliders, and what
+// happens to colliders when their body comes or goes.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/collider_shapes.h"
+#include "engine/physics/physics_core.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+bool Usable(const Component& c) {
+  return c.IsAlive() && !c.IsDestroyRequested() && c.IsActiveAndEnabled();
+}
+
+bool IsIdentity(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < btScalar(1e-12) && std::fabs(q.w()) > btScalar(1 - 1e-7);
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, T* item, std::size_t T::*index) {
+  const std::size_t i = item->*index;
+  if (i >= list.size() || list[i] != item) return;
+  list[i] = list.back();
+  list[i]->*index = i;
+  list.pop_back();
+}
+
+}  // namespace
+
+ColliderEntry::~ColliderEntry() = default;
+BodyEntry::~BodyEntry() = default;
+
+// --- colliders ---
+
+BodyEntry* PhysicsCore::NearestRegisteredBody(const Collider& collider) const {
+  for (const Transform* t = &collider.transform(); t; t = t->Parent()) {
+    const GameObject& object = t->game_object();
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+      auto* body = dynamic_cast<RigidBody*>(object.ComponentAt(i));
+      if (!body || !body->handle || body->handle->core != this) continue;
+      auto* entry = static_cast<BodyEntry*>(body->handle);
+      if (entry->registered) return entry;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsCore::RegisterCollider(Collider& collider) {
+  if (collider.handle || !Usable(collider)) return;
+  auto made = std::make_unique<ColliderEntry>(*this, collider);
+  ColliderEntry& entry = *made;
+  entry.list_index = colliders_.size();
+  colliders_.push_back(std::move(made));
+  collider.handle = &entry;
+  pending_.push_back(&entry);
+}
+
+void PhysicsCore::FlushPending() {
+  if (pending_.empty()) return;
+  Scope scope(*this);
+  std::vector<BodyEntry*> bodies;
+  // Unregistering a pending collider leaves a null in its place.
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    ColliderEntry* entry = pending_[i];
+    if (!entry) continue;
+    pending_[i] = nullptr;
+    if (!Usable(*entry->component)) {
+      DropCollider(*entry);
+      continue;
+    }
+    if (BuildCollider(*entry, false) && entry->body && !entry->object &&
+        std::find(bodies.begin(), bodies.end(), entry->body) == bodies.end())
+      bodies.push_back(entry->body);
+  }
+  pending_.clear();
+  for (BodyEntry* body : bodies)
+    if (body->registered) RebuildBodyShape(*body);
+}
+
+void PhysicsCore::UnregisterCollider(Collider& collider, bool quiet) {
+  if (!collider.handle || collider.handle->core != this) return;
+  Scope scope(*this);
+  RemoveCollider(static_cast<ColliderEntry&>(*collider.handle), quiet, true);
+}
+
+bool PhysicsCore::AddCollider(Collider& collider, bool rebuild_body) {
+  if (collider.handle || !Usable(collider)) return false;
+  auto made = std::make_unique<ColliderEntry>(*this, collider);
+  ColliderEntry& entry = *made;
+  entry.list_index = colliders_.size();
+  colliders_.push_back(std::move(made));
+  collider.handle = &entry;
+  return BuildCollider(entry, rebuild_body);
+}
+
+// Makes the Bullet side of a registered collider; a collider that cannot be built is
+// dropped (unregistered) with an error naming its object.
+bool PhysicsCore::BuildCollider(ColliderEntry& entry, bool rebuild_body) {
+  Collider& collider = *entry.component;
+  BodyEntry* body = NearestRegisteredBody(collider);
+  if (body && dynamic_cast<MeshCollider*>(&collider)) {
+    log::Error("MeshCollider on '" + collider.game_object().Name() +
+               "' refused: triangle meshes are static only, and this one is under the "
+               "RigidBody of '" +
+               body->component->game_object().Name() + "'");
+    DropCollider(entry);
+    return false;
+  }
+  const Vec3 scale = collider.transform().LossyScale();
+  if (!BuildColliderShape(entry, scale)) {
+    DropCollider(entry);
+    return false;
+  }
+  entry.built = true;
+  entry.shape->setUserPointer(&entry);
+  entry.synced_scale = scale;
+  entry.body = body;
+  if (body && !collider.is_trigger) {
+    body->solids.push_back(&entry);
+    if (rebuild_body) RebuildBodyShape(*body);
+  } else {
+    AddOwnObject(entry);
+  }
+  return true;
+}
+
+void PhysicsCore::AddOwnObject(ColliderEntry& entry) {
+  Collider& collider = *entry.component;
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(entry.shape.get());
+  int flags = object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+  if (collider.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object->setCollisionFlags(flags);
+  object->setFriction(collider.friction);
+  object->setRestitution(collider.restitution);
+  BodyEntry* body = entry.body;
+  entry.owner.event_object = body ? &body->component->game_object() : &collider.game_object();
+  entry.owner.body = body;
+  entry.owner.collider = &entry;
+  entry.owner.motion = body ? body->owner.motion : MotionKind::Static;
+  entry.owner.trigger = collider.is_trigger;
+  entry.owner.solid_shape = true;
+  object->setUserPointer(&entry.owner);
+  object->setUserIndex3(kOurCollisionObject);
+  entry.object = std::move(object);
+  if (body) {
+    entry.local_frame = body->body->getWorldTransform().inverse() * ColliderWorldFrame(collider);
+    body->triggers.push_back(&entry);
+    const btTransform frame = body->body->getWorldTransform() * entry.local_frame;
+    entry.object->setWorldTransform(frame);
+    entry.object->setInterpolationWorldTransform(frame);
+  } else {
+    PlaceOwnObject(entry);
+    entry.static_index = static_colliders_.size();
+    static_colliders_.push_back(&entry);
+  }
+  // Static solids sleep: Bullet then neither re-bounds them each step nor tests them against
+  // sleeping bodies. Triggers stay awake so a zone that appears round a parked car, or
+  // moves with a body, is tested.
+  entry.object->forceActivationState(collider.is_trigger || body ? DISABLE_DEACTIVATION
+                                                                 : ISLAND_SLEEPING);
+  const int layer = collider.game_object().Layer();
+  entry.synced_layer = layer;
+  dynamics_->addCollisionObject(entry.object.get(), CollisionFilterGroup(layer), FilterMask(layer));
+  btVector3 lo, hi;
+  entry.object->getCollisionShape()->getAabb(entry.object->getWorldTransform(), lo, hi);
+  WakeBodiesIn(lo, hi);
+}
+
+void PhysicsCore::PlaceOwnObject(ColliderEntry& entry) {
+  const Collider& collider = *entry.component;
+  const Transform& t = collider.transform();
+  entry.synced_position = t.Position();
+  entry.synced_rotation = t.Rotation();
+  const btTransform frame = btTransform(ToBt(entry.synced_rotation), ToBt(entry.synced_position)) *
+                            ColliderOffset(collider, entry.synced_scale);
+  entry.object->setWorldTransform(frame);
+  entry.object->setInterpolationWorldTransform(frame);
+}
+
+void PhysicsCore::RemoveOwnObject(ColliderEntry& entry, bool quiet) {
+  btCollisionObject* object = entry.object.get();
+  btVector3 lo, hi;
+  object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+  pairs_.ObjectRemoved(object, quiet);
+  dynamics_->removeCollisionObject(object);
+  if (entry.body) {
+    auto& list = entry.body->triggers;
+    list.erase(std::remove(list.begin(), list.end(), &entry), list.end());
+  } else {
+    SwapRemove(static_colliders_, &entry, &ColliderEntry::static_index);
+  }
+  entry.object.reset();
+  // Whatever slept on it falls now.
+  if (!entry.owner.trigger) WakeBodiesIn(lo, hi);
+}
+
+void PhysicsCore::RemoveCollider(ColliderEntry& entry, bool quiet, bool rebuild_body) {
+  if (!entry.built) {
+    std::replace(pending_.begin(), pending_.end(), &entry, static_cast<ColliderEntry*>(nullptr));
+  } else if (entry.object) {
+    RemoveOwnObject(entry, quiet);
+  } else if (entry.body) {
+    auto& list = entry.body->solids;
+    list.erase(std::remove(list.begin(), list.end(), &entry), list.end());
+    // The body's shape stops using this collider's before the shape goes.
+    if (rebuild_body) RebuildBodyShape(*entry.body);
+  }
+  DropCollider(entry);
+}
+
+void PhysicsCore::DropCollider(ColliderEntry& entry) {
+  entry.component->handle = nullptr;
+  const std::size_t i = entry.list_index;
+  if (i >= colliders_.size() || colliders_[i].get() != &entry) return;
+  std::unique_ptr<ColliderEntry> gone = std::move(colliders_[i]);
+  if (i + 1 != colliders_.size()) {
+    colliders_[i] = std::move(colliders_.back());
+    colliders_[i]->list_index = i;
+  }
+  colliders_.pop_back();
+}
+
+void PhysicsCore::RebuildCollider(Collider& collider) {
+  Scope scope(*this);
+  if (!collider.handle || collider.handle->core != this) {
+    AddCollider(collider, true);
+    return;
+  }
+  auto& entry = static_cast<ColliderEntry&>(*collider.handle);
+  if (!entry.built) return;  // built from the current settings anyway
+  BodyEntry* body = NearestRegisteredBody(collider);
+  const bool own_object = entry.object != nullptr;
+  const bool wants_own = !body || collider.is_trigger;
+  if (!Usable(collider) || body != entry.body || own_object != wants_own) {
+    RemoveCollider(entry, false, true);
+    AddCollider(collider, true);
+    return;
+  }
+  ReshapeInPlace(entry);
+}
+
+// A new shape for a collider that stays where it is, keeping its collision object, so a
+// zone resized round a car does not send it left and entered.
+void PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
+  Collider& collider = *entry.component;
+  ColliderEntry fresh(*this, collider);
+  const Vec3 scale = collider.transform().LossyScale();
+  if (!BuildColliderShape(fresh, scale)) {
+    RemoveCollider(entry, false, true);
+    return;
+  }
+  fresh.shape->setUserPointer(&entry);
+  // The old shape and arrays move into `fresh` and go when it does, after nothing uses them.
+  std::swap(entry.shape, fresh.shape);
+  std::swap(entry.mesh_array, fresh.mesh_array);
+  std::swap(entry.mesh_vertices, fresh.mesh_vertices);
+  std::swap(entry.mesh_indices, fresh.mesh_indices);
+  entry.synced_scale = scale;
+  if (!entry.object) {
+    RebuildBodyShape(*entry.body);
+    return;
+  }
+  btCollisionObject& object = *entry.object;
+  if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+    dynamics_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+  object.setCollisionShape(entry.shape.get());
+  int flags = object.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (collider.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  object.setFriction(collider.friction);
+  object.setRestitution(collider.restitution);
+  const bool trigger_changed = entry.owner.trigger != collider.is_trigger;
+  entry.owner.trigger = collider.is_trigger;
+  if (entry.body) {
+    entry.local_frame =
+        entry.body->body->getWorldTransform().inverse() * ColliderWorldFrame(collider);
+    MoveAttachedTriggers(*entry.body);
+  } else {
+    PlaceOwnObject(entry);
+    if (!collider.is_trigger) object.forceActivationState(ISLAND_SLEEPING);
+  }
+  dynamics_->updateSingleAabb(&object);
+  // The pair filter treats triggers differently: pair this object afresh.
+  if (trigger_changed) dynamics_->refreshBroadphaseProxy(&object);
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  WakeBodiesIn(lo, hi);
+}
+
+// --- bodies ---
+
+void PhysicsCore::RegisterBody(RigidBody& component) {
+  if (!Usable(component)) return;
+  Scope scope(*this);
+  auto* entry = static_cast<BodyEntry*>(component.handle);
+  if (entry && (entry->core != this || entry->registered)) return;
+  if (!entry) {
+    auto made = std::make_unique<BodyEntry>(*this, component);
+    entry = made.get();
+    entry->entry_index = bodies_.size();
+    bodies_.push_back(std::move(made));
+    component.handle = entry;
+  }
+  BodyEntry& body = *entry;
+  if (!(component.mass > 0) || !std::isfinite(component.mass)) {
+    log::Error("RigidBody on '" + component.game_object().Name() +
+               "': mass must be positive, got " + std::to_string(component.mass) + "; using 1");
+    component.mass = 1;
+  }
+  if (!body.body) {
+    body.own_shape = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(component.mass, nullptr, body.own_shape.get(),
+                                                  btVector3(1, 1, 1));
+    body.body = std::make_unique<btRigidBody>(info);
+    body.body->setUserPointer(&body.owner);
+    body.body->setUserIndex3(kOurCollisionObject);
+  }
+  body.owner.event_object = &component.game_object();
+  body.owner.body = &body;
+  body.owner.collider = nullptr;
+  body.owner.trigger = false;
+  body.owner.solid_shape = false;
+  body.owner.motion =
+      PhysicsHandle::KinematicOf(component) ? MotionKind::Kinematic : MotionKind::Dynamic;
+  body.registered = true;
+  body.list_index = active_bodies_.size();
+  active_bodies_.push_back(&body);
+  body.layer = component.game_object().Layer();
+  SetBodyPoseFromTransform(body);
+  // Added as a dynamic body (so Bullet lists it with the moving ones) that touches nothing
+  // until its shape is built.
+  dynamics_->addRigidBody(body.body.get(), 0, 0);
+  ApplyBodySettings(body, true);
+
+  // The colliders below that now belong to this body rather than to a static object or a
+  // body further up.
+  std::vector<Collider*> adopt;
+  // Pending ones find it when they are built.
+  for (Collider* c : component.game_object().GetComponentsInChildren<Collider>())
+    if (NearestRegisteredBody(*c) == &body &&
+        !(c->handle && !static_cast<ColliderEntry*>(c->handle)->built))
+      adopt.push_back(c);
+  for (Collider* c : adopt) {
+    if (c->handle && c->handle->core == this)
+      RemoveCollider(static_cast<ColliderEntry&>(*c->handle), false, true);
+    AddCollider(*c, false);
+  }
+  RebuildBodyShape(body);
+  body.body->setLinearVelocity(ToBt(PhysicsHandle::PlainVelocityOf(component)));
+  body.body->setAngularVelocity(ToBt(PhysicsHandle::PlainAngularVelocityOf(component)));
+}
+
+void PhysicsCore::UnregisterBody(RigidBody& component, bool quiet) {
+  auto* entry = static_cast<BodyEntry*>(component.handle);
+  if (!entry || entry->core != this || !entry->registered) return;
+  Scope scope(*this);
+  BodyEntry& body = *entry;
+  btRigidBody& bt = *body.body;
+  PhysicsHandle::PlainVelocityOf(component) = FromBt(bt.getLinearVelocity());
+  PhysicsHandle::PlainAngularVelocityOf(component) = FromBt(bt.getAngularVelocity());
+
+  std::vector<Collider*> orphans;
+  for (ColliderEntry* e : body.solids) orphans.push_back(e->component);
+  for (ColliderEntry* e : body.triggers) orphans.push_back(e->component);
+
+  btVector3 lo, hi;
+  bt.getAabb(lo, hi);
+  pairs_.ObjectRemoved(&bt, quiet);
+  dynamics_->removeRigidBody(&bt);
+  // Off the colliders' shapes before they go.
+  auto empty = std::make_unique<btEmptyShape>();
+  bt.setCollisionShape(empty.get());
+  body.own_shape = std::move(empty);
+  while (!body.triggers.empty()) RemoveCollider(*body.triggers.back(), quiet, false);
+  while (!body.solids.empty()) {
+    ColliderEntry* e = body.solids.back();
+    body.solids.pop_back();
+    e->body = nullptr;
+    DropCollider(*e);
+  }
+  body.registered = false;
+  SwapRemove(active_bodies_, &body, &BodyEntry::list_index);
+  WakeBodiesIn(lo, hi);
+  if (quiet) return;
+  // Colliders that stay enabled move to the next body up, or become static.
+  for (Collider* c : orphans) AddCollider(*c, true);
+}
+
+void PhysicsCore::ForgetBody(RigidBody& component) {
+  auto* entry = static_cast<BodyEntry*>(component.handle);
+  if (!entry || entry->core != this) return;
+  UnregisterBody(component, true);
+  component.handle = nullptr;
+  const std::size_t i = entry->entry_index;
+  if (i >= bodies_.size() || bodies_[i].get() != entry) return;
+  std::unique_ptr<BodyEntry> gone = std::move(bodies_[i]);
+  if (i + 1 != bodies_.size()) {
+    bodies_[i] = std::move(bodies_.back());
+    bodies_[i]->entry_index = i;
+  }
+  bodies_.pop_back();
+}
+
+void PhysicsCore::RegisterExisting() {
+  Scope scope(*this);
+  const std::vector<Component*> all = world_->AllComponents();
+  for (Component* c : all)
+    if (auto* body = dynamic_cast<RigidBody*>(c)) RegisterBody(*body);
+  for (Component* c : all)
+    if (auto* collider = dynamic_cast<Collider*>(c)) RegisterCollider(*collider);
+  FlushPending();
+}
+
+void PhysicsCore::SetBodyPoseFromTransform(BodyEntry& body) {
+  const Transform& t = body.component->transform();
+  body.synced_position = t.Position();
+  body.synced_rotation = t.Rotation();
+  const btTransform com =
+      btTransform(ToBt(body.synced_rotation), ToBt(body.synced_position)) * body.com_offset;
+  body.body->setWorldTransform(com);
+  body.body->setInterpolationWorldTransform(com);
+}
+
+void PhysicsCore::RebuildBodyShape(BodyEntry& body) {
+  RigidBody& component = *body.component;
+  const Transform& t = component.transform();
+  body.com_offset =
+      btTransform(btQuaternion::getIdentity(),
+                  ToBt(PhysicsHandle::CenterOfMassOf(component).Scaled(t.LossyScale())));
+  SetBodyPoseFromTransform(body);
+  const btTransform to_local = body.body->getWorldTransform().inverse();
+
+  std::unique_ptr<btCollisionShape> own;
+  btCollisionShape* shape = nullptr;
+  for (ColliderEntry* e : body.solids)
+    e->local_frame = to_local * ColliderWorldFrame(*e->component);
+  if (body.solids.empty()) {
+    own = std::make_unique<btEmptyShape>();
+    shape = own.get();
+  } else if (body.solids.size() == 1 && IsIdentity(body.solids[0]->local_frame)) {
+    // One collider at the centre of mass: its own shape, without a compound round it.
+    shape = body.solids[0]->shape.get();
+    body.solids[0]->child_index = 0;
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.solids.size()));
+    for (std::size_t i = 0; i < body.solids.size(); ++i) {
+      compound->addChildShape(body.solids[i]->local_frame, body.solids[i]->shape.get());
+      body.solids[i]->child_index = static_cast<int>(i);
+    }
+    shape = compound.get();
+    own = std::move(compound);
+  }
+  btRigidBody& bt = *body.body;
+  if (bt.getBroadphaseHandle())
+    dynamics_->getPairCache()->cleanProxyFromPairs(bt.getBroadphaseHandle(), dispatcher_.get());
+  bt.setCollisionShape(shape);
+  body.own_shape = std::move(own);  // the old compound goes only now
+  if (!body.solids.empty()) {
+    bt.setFriction(body.solids[0]->component->friction);
+    bt.setRestitution(body.solids[0]->component->restitution);
+  }
+  body.owner.solid_shape = !body.solids.empty();
+  UpdateMassProps(body);
+  ApplyContinuousCollision(body);
+  for (ColliderEntry* e : body.triggers)
+    e->local_frame = to_local * ColliderWorldFrame(*e->component);
+  MoveAttachedTriggers(body);
+  if (bt.getBroadphaseHandle()) {
+    ApplyFilter(bt, body.layer, body.owner.solid_shape);
+    dynamics_->updateSingleAabb(&bt);
+  }
+  bt.activate(true);
+}
+
+void PhysicsCore::UpdateMassProps(BodyEntry& body) {
+  btRigidBody& bt = *body.body;
+  if (body.kinematic) {
+    bt.setMassProps(0, btVector3(0, 0, 0));
+    // setMassProps marks a massless body static; ours stays kinematic.
+    bt.setCollisionFlags((bt.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                         btCollisionObject::CF_KINEMATIC_OBJECT);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (body.solids.empty()) {
+      // A body without colliders still tumbles like a half-metre ball.
+      inertia.setValue(0.1f * body.mass, 0.1f * body.mass, 0.1f * body.mass);
+    } else {
+      bt.getCollisionShape()->calculateLocalInertia(body.mass, inertia);
+    }
+    bt.setMassProps(body.mass, inertia);
+  }
+  bt.updateInertiaTensor();
+}
+
+void PhysicsCore::ApplyContinuousCollision(BodyEntry& body) {
+  btRigidBody& bt = *body.body;
+  if (body.continuous_collision && !body.solids.empty()) {
+    const btScalar r = SmallestHalfExtent(*bt.getCollisionShape());
+    bt.setCcdMotionThreshold(r * btScalar(0.5));
+    bt.setCcdSweptSphereRadius(r * btScalar(0.8));
+  } else {
+    bt.setCcdMotionThreshold(0);
+    bt.setCcdSweptSphereRadius(0);
+  }
+}
+
+void PhysicsCore::ApplyKinematic(BodyEntry& body) {
+  RigidBody& component = *body.component;
+  btRigidBody& bt = *body.body;
+  body.kinematic = PhysicsHandle::KinematicOf(component);
+  const MotionKind motion = body.kinematic ? MotionKind::Kinematic : MotionKind::Dynamic;
+  const bool changed = body.owner.motion != motion;
+  body.owner.motion = motion;
+  for (ColliderEntry* e : body.triggers) e->owner.motion = motion;
+  if (body.kinematic) {
+    UpdateMassProps(body);
+    bt.setLinearVelocity(btVector3(0, 0, 0));
+    bt.setAngularVelocity(btVector3(0, 0, 0));
+    bt.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    bt.setCollisionFlags(bt.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    UpdateMassProps(body);
+    bt.setGravity(body.use_gravity ? dynamics_->getGravity() : btVector3(0, 0, 0));
+    bt.forceActivationState(body.never_sleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    bt.activate(true);
+  }
+  // No step may see a jump from the old pose as velocity.
+  bt.setInterpolationWorldTransform(bt.getWorldTransform());
+  if (changed && bt.getBroadphaseHandle()) {
+    // The pair filter judges pairs by motion kind: pair them afresh.
+    dynamics_->refreshBroadphaseProxy(&bt);
+    for (ColliderEntry* e : body.triggers) dynamics_->refreshBroadphaseProxy(e->object.get());
+  }
+}
+
+void PhysicsCore::ApplyBodySettings(BodyEntry& body, bool force) {
+  RigidBody& c = *body.component;
+  btRigidBody& bt = *body.body;
+  const std::string& name = c.game_object().Name();
+  bool mass_changed = false;
+  if (force || c.mass != body.mass) {
+    if (!(c.mass > 0) || !std::isfinite(c.mass)) {
+      log::Error("RigidBody on '" + name + "': mass must be positive, got " +
+                 std::to_string(c.mass) + "; kept " + std::to_string(body.mass));
+      c.mass = body.mass > 0 ? body.mass : 1;
+    }
+    mass_changed = force || c.mass != body.mass;
+    body.mass = c.mass;
+  }
+  if (force || c.drag != body.drag || c.angular_drag != body.angular_drag) {
+    if (!(c.drag >= 0) || !std::isfinite(c.drag)) {
+      log::Error("RigidBody on '" + name + "': drag must be 0 or more, got " +
+                 std::to_string(c.drag));
+      c.drag = body.drag >= 0 ? body.drag : 0;
+    }
+    if (!(c.angular_drag >= 0) || !std::isfinite(c.angular_drag)) {
+      log::Error("RigidBody on '" + name + "': angular_drag must be 0 or more, got " +
+                 std::to_string(c.angular_drag));
+      c.angular_drag = body.angular_drag >= 0 ? body.angular_drag : 0;
+    }
+    body.drag = c.drag;
+    body.angular_drag = c.angular_drag;
+    // Bullet scales velocity by (1 - damping)^dt; this makes drag an exponential rate:
+    // v(t) = v0 * exp(-drag * t).
+    bt.setDamping(1 - std::exp(-body.drag), 1 - std::exp(-body.angular_drag));
+  }
+  if (force || c.use_gravity != body.use_gravity) {
+    body.use_gravity = c.use_gravity;
+    if (body.use_gravity) {
+      bt.setFlags(bt.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      bt.setGravity(dynamics_->getGravity());
+    } else {
+      bt.setFlags(bt.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      bt.setGravity(btVector3(0, 0, 0));
+    }
+    bt.activate(true);
+  }
+  if (force || c.never_sleep != body.never_sleep) {
+    body.never_sleep = c.never_sleep;
+    if (!body.kinematic)
+      bt.forceActivationState(body.never_sleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    bt.activate(true);
+  }
+  if (force || c.continuous_collision != body.continuous_collision) {
+    body.continuous_collision = c.continuous_collision;
+    ApplyContinuousCollision(body);
+  }
+  if (force || PhysicsHandle::KinematicOf(c) != body.kinematic) {
+    ApplyKinematic(body);
+  } else if (mass_changed) {
+    UpdateMassProps(body);
+    bt.activate(true);
+  }
+  const int layer = c.game_object().Layer();
+  if (layer != body.layer) {
+    body.layer = layer;
+    ApplyFilter(bt, layer, body.owner.solid_shape);
+  }
+}
+
+void PhysicsCore::Teleport(BodyEntry& body, const Vec3& position, const Quat& rotation) {
+  Transform& t = body.component->transform();
+  t.SetPosition(position);
+  t.SetRotation(rotation);
+  if (!body.registered) return;
+  SetBodyPoseFromTransform(body);
+  btRigidBody& bt = *body.body;
+  dynamics_->updateSingleAabb(&bt);
+  bt.activate(true);
+  MoveAttachedTriggers(body);
+}
+
+void PhysicsCore::MoveAttachedTriggers(BodyEntry& body) {
+  const btTransform& com = body.body->getWorldTransform();
+  for (ColliderEntry* e : body.triggers) {
+    const btTransform frame = com * e->local_frame;
+    e->object->setWorldTransform(frame);
+    e->object->setInterpolationWorldTransform(frame);
+    if (e->object->getBroadphaseHandle()) dynamics_->updateSingleAabb(e->object.get());
+  }
+}
+
+}  // namespace engine
