@@ -21,6 +21,11 @@ namespace engine {
 class RigidBody;
 class GameObject;
 struct PhysicsHandle;
+struct VehicleRuntime;
+
+// Ground on this layer (or tagged "Offroad") counts as off-road: less grip, more rolling
+// drag, and IsOffroad() while a wheel is on it.
+inline constexpr int kOffroadLayer = 12;
 
 class Drivetrain {
  public:
@@ -139,6 +144,8 @@ class CarController : public Component {
   bool tcs = true;
   bool esp = true;
   float downforce = 0.3f;  // N per (m/s)^2
+  float air_drag = 0.5f;              // N per (m/s)^2 against the motion
+  float rolling_resistance = 0.012f;  // share of each wheel's load, on tarmac
 
   // The game's controls, asked once per frame.
   virtual void GetInput(float& throttleInput, float& brakeInput, float& steerInput,
@@ -155,6 +162,9 @@ class CarController : public Component {
   bool IsOffroad() const;
   RigidBody* Body() const;
 
+  CarController() = default;
+  // A copy takes the settings and builds a vehicle of its own.
+  CarController(const CarController& other);
   ~CarController() override;
   void OnCreate() override;
   void OnStart() override;
@@ -170,6 +180,14 @@ class CarController : public Component {
   float target_throttle_ = 0, target_brake_ = 0, target_steer_ = 0;
   bool start_engine_ = false;
   int target_gear_ = 1;
+
+ private:
+  friend struct VehicleRuntime;
+  void Rebuild(bool report);
+  VehicleRuntime* runtime_ = nullptr;  // the vehicle in the physics, while built
+  int requested_gear_ = -1;            // asked for by GetInput, until a fixed step takes it
+  bool build_reported_ = false;
+  bool gear_reported_ = false;
 };
 
 // Engine sound parameters derived from the drivetrain each frame; the audio layer plays

@@ -1,0 +1,59 @@
+// Bullet's raycast vehicle with our tyres. Bullet keeps the rays and the suspension; the
+// tyre forces are ours: the drive and brake forces the controller sets per wheel, a side
+// force that takes out the sideways speed, a friction circle on the wheel's load and grip,
+// and a hold that keeps a braked car where it stopped (Bullet's own brake lets a car on a
+// slope creep). Air drag, downforce and the stability aids' yaw torque act in the same step.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "engine/vehicle/vehicle_raycaster.h"
+
+namespace engine {
+
+// What the controller asks of one wheel for the next step.
+struct WheelControl {
+  float drive_force = 0;  // N along the wheel's heading (negative backwards)
+  float brake_force = 0;  // N the brakes and the rolling drag can hold against
+  float grip = 1;         // friction coefficient now
+  float side_grip = 1;    // share of the side grip left (spinning wheels have less)
+  bool locked = false;    // the brakes lock the wheel: it slides
+};
+
+// What one wheel met in the last step.
+struct WheelContact {
+  bool grounded = false;
+  float load = 0;           // N pressing the tyre on the ground
+  float forward_speed = 0;  // m/s of the chassis at the contact along the wheel's heading
+  float side_speed = 0;     // and across it
+  float skid = 1;           // 1 within the grip, less when the friction circle cut the forces
+  const btCollisionObject* ground = nullptr;
+  int ground_part = -1;
+};
+
+class RaycastVehicle final : public btRaycastVehicle {
+ public:
+  RaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, VehicleRaycaster* raycaster);
+
+  void updateAction(btCollisionWorld* world, btScalar step) override;
+  void updateFriction(btScalar step) override;
+
+  std::vector<WheelControl> controls;  // one per wheel, set before the step
+  std::vector<WheelContact> contacts;  // one per wheel, written by the step
+  float air_drag = 0;                  // N per (m/s)²
+  float downforce = 0;                 // N per (m/s)² of forward speed
+  btVector3 yaw_torque{0, 0, 0};       // N·m from the stability aids, world frame
+  bool paused = false;                 // the chassis is gone: do nothing
+
+ private:
+  struct Anchor {
+    bool set = false;
+    btVector3 point{0, 0, 0};
+  };
+  VehicleRaycaster* raycaster_;
+  std::vector<Anchor> anchors_;
+};
+
+}  // namespace engine

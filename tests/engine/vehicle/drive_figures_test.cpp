@@ -1,0 +1,49 @@
+// The test-track figures of two typical cars: acceleration, top speed and braking, run
+// through the drive-test routine the simulator uses.
+#include <gtest/gtest.h>
+
+#include "engine/vehicle/vehicle_test_scene.h"
+
+namespace engine::testing {
+namespace {
+
+void Print(const char* name, const DriveTestResult& r) {
+  std::printf("%s: 0-100 %.2f s, top %.1f km/h, 100-0 %.1f m, %zu gear changes\n", name,
+              r.zero_to_100_s, r.top_speed_kmh, r.braking_100_m, r.gear_changes.size());
+}
+
+TEST(DriveFigures, HatchbackOfHundredKilowatts) {
+  VehicleScene scene;
+  BuildFlatTestTrack(scene.world);
+  ScriptedCar& car = scene.Car(Hatchback());
+  const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
+  Print("hatchback", r);
+  ASSERT_TRUE(r.completed) << r.error;
+  EXPECT_GE(r.zero_to_100_s, 9.0f);
+  EXPECT_LE(r.zero_to_100_s, 12.0f);
+  EXPECT_GE(r.top_speed_kmh, 175.0f);
+  EXPECT_LE(r.top_speed_kmh, 205.0f);
+  EXPECT_GE(r.braking_100_m, 35.0f);
+  EXPECT_LE(r.braking_100_m, 45.0f);
+  // Up through the gears from first, each change one gear.
+  ASSERT_GE(r.gear_changes.size(), 5u);
+  EXPECT_EQ(r.gear_changes[0].from, 1);
+  EXPECT_EQ(r.gear_changes[0].to, 2);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(r.gear_changes[i].to, r.gear_changes[i].from + 1);
+}
+
+TEST(DriveFigures, FourHundredKilowattCar) {
+  VehicleScene scene;
+  BuildFlatTestTrack(scene.world);
+  ScriptedCar& car = scene.Car(Supercar());
+  const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
+  Print("supercar", r);
+  ASSERT_TRUE(r.completed) << r.error;
+  EXPECT_GT(r.zero_to_100_s, 2.5f);
+  EXPECT_LT(r.zero_to_100_s, 5.0f);
+  EXPECT_GE(r.braking_100_m, 30.0f);
+  EXPECT_LE(r.braking_100_m, 45.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing
