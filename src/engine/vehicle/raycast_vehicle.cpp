@@ -31,7 +31,7 @@ RaycastVehicle::RaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chass
     : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
 
 void RaycastVehicle::updateAction(btCollisionWorld* /*world*/, btScalar step) {
-  if (paused || step <= 0) return;
+  if (paused || step <= 0 || !chassis_owner) return;
   btRigidBody* chassis = getRigidBody();
   const btMatrix3x3& basis = chassis->getWorldTransform().getBasis();
   const btVector3 up = Column(basis, getUpAxis());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/vehicle/vehicle_raycaster.h"
+#include "platform/object.h"
+#include "platform/physics.h"
 
 namespace engine {
 
@@ -45,7 +47,10 @@ class RaycastVehicle final : public btRaycastVehicle {
   float air_drag = 0;                  // N per (m/s)²
   float downforce = 0;                 // N per (m/s)² of forward speed
   btVector3 yaw_torque{0, 0, 0};       // N·m from the stability aids, world frame
-  bool paused = false;                 // the chassis is gone: do nothing
+  bool paused = false;                 // the controller holds the vehicle still
+  // The chassis' component: once it is destroyed the Bullet body is gone too, and the
+  // vehicle does nothing until the controller drops it.
+  Ref<RigidBody> chassis_owner;
 
  private:
   struct Anchor {

@@ -125,6 +125,7 @@ std::unique_ptr<VehicleRuntime> VehicleRuntime::Build(CarController& car, bool r
       static_cast<std::uint32_t>(CollisionFilterMask(car.world(), car.game_object().Layer())));
   btRaycastVehicle::btVehicleTuning tuning;
   rt->vehicle = std::make_unique<RaycastVehicle>(tuning, chassis, rt->raycaster.get());
+  rt->vehicle->chassis_owner = rb;
   rt->vehicle->setCoordinateSystem(0, 1, 2);  // we are Y-up; Bullet's vehicle is Z-up
 
   // Wheel geometry in the chassis' centre-of-mass frame, from the object's own frame (the

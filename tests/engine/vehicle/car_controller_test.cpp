@@ -281,6 +281,17 @@ TEST_F(CarTest, CarWithoutWheelsSaysSoAndDoesNothing) {
   EXPECT_EQ(capture.Count(LogLevel::Error, "vehicle 'crate': no wheels"), 1);
 }
 
+TEST_F(CarTest, LosingItsBodyStopsTheVehicleQuietly) {
+  ScriptedCar& car = scene.Car();
+  car.gear_request = 2;
+  car.throttle = 1;
+  scene.Run(1);
+  scene.world.DestroyImmediate(*car.Body());
+  scene.Run(1);
+  EXPECT_EQ(car.Body(), nullptr);
+  EXPECT_EQ(car.ForwardSpeed(), 0);
+}
+
 TEST_F(CarTest, EngineSoundFollowsTheEngine) {
   ScriptedCar& car = scene.Car();
   auto* sound = car.game_object().AddComponent<EngineSound>();

@@ -2,6 +2,9 @@
 // through the drive-test routine the simulator uses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/vehicle/vehicle_test_scene.h"
 
 namespace engine::testing {
@@ -43,6 +46,27 @@ TEST(DriveFigures, FourHundredKilowattCar) {
   EXPECT_LT(r.zero_to_100_s, 5.0f);
   EXPECT_GE(r.braking_100_m, 30.0f);
   EXPECT_LE(r.braking_100_m, 45.0f);
+}
+
+TEST(DriveFigures, HatchbackInNormalModeIsSlowerButStillACar) {
+  // The game's normal drive mode: less power, earlier shifts, a lazy throttle, slow shifts.
+  VehicleScene scene;
+  BuildFlatTestTrack(scene.world);
+  ScriptedCar& car = scene.Car(Hatchback());
+  Drivetrain& d = car.drivetrain;
+  d.max_power = 0.75f * d.initial_max_power;
+  d.max_torque = 0.75f * d.initial_max_torque;
+  d.shift_up_rpm = 4500;
+  d.shift_down_rpm = 2000;
+  d.throttle_response_time = 1;
+  d.shift_time = 0.5f;
+  const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
+  Print("hatchback, normal mode", r);
+  ASSERT_TRUE(r.completed) << r.error;
+  EXPECT_GT(r.zero_to_100_s, 12.0f);
+  EXPECT_LT(r.zero_to_100_s, 18.0f);
+  EXPECT_GT(r.top_speed_kmh, 150.0f);
+  for (const GearChange& g : r.gear_changes) EXPECT_LE(std::abs(g.to - g.from), 1) << g.t;
 }
 
 }  // namespace
