@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/profile_option.h"
+#include "app/sim_vehicle_test.h"
 #include "game/profile/level.h"
 #include "game/profile/profile_facts.h"
 #include "platform/log.h"
@@ -64,12 +65,20 @@ int main(int argc, char** argv) {
   for (CLI::App* sub : {show, get, set})
     sub->add_option("--profile", profile_path, "the profile file");
 
+  CLI::App* vehicle_test = cli.add_subcommand(
+      "vehicle-test", "drive a vehicle on the flat test track: 0-100, top speed, braking, gears");
+  int vehicle_id = 0;
+  bool json = false;
+  vehicle_test->add_option("--vehicle", vehicle_id, "the catalogue id")->required();
+  vehicle_test->add_flag("--json", json, "print one JSON object");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   engine::log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  if (*vehicle_test) return app::RunVehicleTest(vehicle_id, json);
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);
   if (!opened.store) {

@@ -1,5 +1,6 @@
 // Placing the wheel models from the wheels' state: the model holder moves with the
-// suspension and turns with the steering, the rim (its first child) rolls.
+// suspension, turns with the steering and rolls. The rim below it keeps its own local
+// rotation, which turns the wheels of one side round to face outwards.
 #include "engine/vehicle/vehicle_runtime.h"
 #include "platform/game_object.h"
 
@@ -14,11 +15,9 @@ void VehicleRuntime::PlaceWheelModels() const {
     const float length = w->Grounded() ? info.m_raycastInfo.m_suspensionLength : link.travel;
     Transform& holder = w->model_holder->transform();
     holder.SetLocalPosition({0, link.built_travel - length, 0});
-    holder.SetLocalRotation(Quat::AxisAngle(Vec3::Up(), -w->SteerAngle()));
-    if (holder.ChildCount() > 0) {
-      // Rolling forwards turns the top of the rim towards -Z: negative round +X.
-      holder.GetChild(0)->SetLocalRotation(Quat::AxisAngle(Vec3::Right(), -w->Rotation()));
-    }
+    // Rolling forwards turns the top of the wheel towards -Z: negative round +X.
+    holder.SetLocalRotation(Quat::AxisAngle(Vec3::Up(), -w->SteerAngle()) *
+                            Quat::AxisAngle(Vec3::Right(), -w->Rotation()));
   }
 }
 
