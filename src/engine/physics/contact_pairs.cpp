@@ -187,7 +187,8 @@ void ContactPairs::Flush() {
 
 void ContactPairs::Deliver(Event& event) {
   GameObject* target = event.target.get();
-  if (!target) return;
+  // An object on its way out (destroyed this frame) hears nothing more.
+  if (!target || target->IsDestroyRequested()) return;
   // Enter and collision events need both sides still there; a left event also goes out
   // about a side being destroyed (still in memory until the frame ends).
   if (event.kind != EventKind::Left && !event.other_ref) return;

@@ -21,8 +21,16 @@ struct EventLog : Component {
   std::vector<std::string> entered;  // names of the other side
   std::vector<std::string> left;
   std::vector<Collision> collisions;
-  void OnTriggerEntered(GameObject& other) override { entered.push_back(other.Name()); }
-  void OnTriggerLeft(GameObject& other) override { left.push_back(other.Name()); }
+  // Also "<own name> left <other name>" lines here when set, to read after it is gone.
+  std::vector<std::string>* journal = nullptr;
+  void OnTriggerEntered(GameObject& other) override {
+    entered.push_back(other.Name());
+    if (journal) journal->push_back(game_object().Name() + " entered " + other.Name());
+  }
+  void OnTriggerLeft(GameObject& other) override {
+    left.push_back(other.Name());
+    if (journal) journal->push_back(game_object().Name() + " left " + other.Name());
+  }
   void OnCollision(const Collision& c) override { collisions.push_back(c); }
 };
 

@@ -1,0 +1,149 @@
+// Scene queries: nearest ray hit, every hit in order, sphere overlap by shape; layer masks,
+// triggers only when asked, and bad input.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "physics_fixture.h"
+#include "platform/log.h"
+
+namespace engine::testing {
+namespace {
+
+class QueryTest : public PhysicsTest {
+ protected:
+  // Along -Z from the origin: a wall at 5 m (layer 8), a trigger zone at 7 m, a crate body
+  // at 10 m, a building mesh (a closed 2 m cube) at 15 m.
+  QueryTest() {
+    wall = &StaticBox("wall", {0, 0, -5}, {4, 4, 0.2f});
+    wall->SetLayer(8);
+    zone = &TriggerBox("zone", {0, 0, -7}, {4, 4, 1});
+    crate = &DynamicBox("crate", {0, 0, -10});
+    crate->GetComponent<RigidBody>()->use_gravity = false;
+    building = &world.CreateObject("building");
+    building->transform().SetPosition({0, 0, -15});
+    auto* mesh = building->AddComponent<MeshCollider>();
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                     3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
+  }
+  static std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.object ? h.object->Name() : "?");
+    return out;
+  }
+
+  GameObject* wall;
+  GameObject* zone;
+  GameObject* crate;
+  GameObject* building;
+  const Vec3 ahead{0, 0, -1};
+};
+
+TEST_F(QueryTest, RaycastFindsTheNearestWithItsDetails) {
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit));
+  EXPECT_EQ(hit.object, wall);
+  EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.body, nullptr);
+  EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, -4.9f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, 1.0f, 1e-3f);
+
+  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit, ~LayerBit(8)));
+  EXPECT_EQ(hit.object, crate);  // the trigger is skipped unless asked
+  EXPECT_EQ(hit.body, crate->GetComponent<RigidBody>());
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit, ~LayerBit(8), true));
+  EXPECT_EQ(hit.object, zone);
+
+  EXPECT_FALSE(physics->Raycast({0, 0, 0}, ahead, 4.5f, hit));  // short of the wall
+  EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+}
+
+TEST_F(QueryTest, RaycastAllIsSortedWithOneHitPerCollider) {
+  const auto hits = physics->RaycastAll({0, 0, 0}, ahead, 100);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"wall", "crate", "building"}));
+  for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+  EXPECT_NEAR(hits.back().distance, 14.0f, 1e-3f);  // the mesh's near face, not its far one
+
+  EXPECT_EQ(Names(physics->RaycastAll({0, 0, 0}, ahead, 100, kAllLayers, true)),
+            (std::vector<std::string>{"wall", "zone", "crate", "building"}));
+  EXPECT_EQ(Names(physics->RaycastAll({0, 0, 0}, ahead, 100, LayerBit(8))),
+            (std::vector<std::string>{"wall"}));
+  EXPECT_TRUE(physics->RaycastAll({0, 0, 0}, ahead, 100, 0).empty());
+}
+
+TEST_F(QueryTest, RayNamesTheChildColliderOfACompoundBody) {
+  GameObject& car = world.CreateObject("car");
+  car.transform().SetPosition({10, 0, 0});
+  car.AddComponent<RigidBody>()->use_gravity = false;
+  for (float z : {-2.0f, 2.0f}) {
+    GameObject& part = world.CreateObject(z < 0 ? "front" : "back", &car.transform());
+    part.transform().SetLocalPosition({0, 0, z});
+    part.AddComponent<BoxCollider>();
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({10, 0, 10}, ahead, 100, hit));
+  EXPECT_EQ(hit.object->Name(), "back");
+  EXPECT_EQ(hit.body, car.GetComponent<RigidBody>());
+  ASSERT_TRUE(physics->Raycast({10, 0, -10}, {0, 0, 1}, 100, hit));
+  EXPECT_EQ(hit.object->Name(), "front");
+}
+
+TEST_F(QueryTest, OverlapSphereIsExactAndFiltered) {
+  auto names = [](const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->game_object().Name());
+    return out;
+  };
+  // The crate spans 9.5..10.5 m; off its corner the bounding boxes overlap but not the shapes.
+  EXPECT_TRUE(physics->OverlapSphere({0.9f, 0.9f, -10}, 0.5f).empty());
+  EXPECT_EQ(names(physics->OverlapSphere({0.8f, 0.8f, -10}, 0.5f)),
+            std::vector<std::string>{"crate"});
+  // Round the zone and the wall.
+  EXPECT_EQ(names(physics->OverlapSphere({0, 0, -6}, 1.2f)), std::vector<std::string>{"wall"});
+  EXPECT_THAT(names(physics->OverlapSphere({0, 0, -6}, 1.2f, kAllLayers, true)),
+              ::testing::UnorderedElementsAre("wall", "zone"));
+  EXPECT_TRUE(physics->OverlapSphere({0, 0, -6}, 1.2f, ~LayerBit(8)).empty());
+  // Touching the mesh's surface from outside, and inside it (a hollow shell of triangles).
+  EXPECT_EQ(names(physics->OverlapSphere({0, 0, -13.8f}, 0.5f)),
+            std::vector<std::string>{"building"});
+  EXPECT_TRUE(physics->OverlapSphere({0, 0, -15}, 0.5f).empty());
+}
+
+TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
+  StaticBox("new post", {0, 0, -2}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit));
+  EXPECT_EQ(hit.object->Name(), "new post");
+}
+
+TEST_F(QueryTest, MovedStaticCollidersAreFoundWhereTheyAreAfterAStep) {
+  wall->transform().SetPosition({0, 0, -3});
+  Frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit));
+  EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+}
+
+TEST_F(QueryTest, BadInputIsReportedNotCast) {
+  ScopedLogCapture capture;
+  RaycastHit hit;
+  EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 0}, 10, hit));
+  EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, NAN, -1}, 10, hit));
+  EXPECT_TRUE(physics->RaycastAll({INFINITY, 0, 0}, ahead, 10).empty());
+  EXPECT_TRUE(physics->OverlapSphere({0, 0, 0}, NAN).empty());
+  EXPECT_EQ(capture.Count(LogLevel::Error, "Raycast: the direction is zero"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "Raycast: origin, direction and distance"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "RaycastAll:"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "OverlapSphere:"), 1);
+  // No distance is no hit, quietly.
+  EXPECT_FALSE(physics->Raycast({0, 0, 0}, ahead, 0, hit));
+  EXPECT_EQ(capture.Lines().size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine::testing
