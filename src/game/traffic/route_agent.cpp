@@ -1,0 +1,79 @@
+#include "game/traffic/route_agent.h"
+
+#include <cmath>
+
+#include "game/traffic/waypoint.h"
+
+float SteerRatioTowards(const engine::Transform& agent, const engine::Vec3& node_position) {
+  const engine::Vec3 here = agent.Position();
+  const engine::Vec3 level{node_position.x, here.y, node_position.z};
+  const engine::Vec3 offset = agent.InverseTransformPoint(level);
+  const float length = offset.Length();
+  return length > 1e-6f ? 5.0f * (offset.x / length) : 0.0f;
+}
+
+RouteStep RouteAgent::FollowRoute(const PassingRadii& radii, std::mt19937& random) {
+  Waypoint* node = curr_waypoint.get();
+  if (!node || !node->waypoints_next) return RouteStep::Idle;
+  if (node->waypoints_next->empty()) {
+    KillMe();
+    return RouteStep::Despawned;
+  }
+
+  engine::Transform& frame = RouteFrame();
+  const engine::Vec3 here = frame.Position();
+  const engine::Vec3 node_position = node->transform().Position();
+  const engine::Vec3 offset =
+      frame.InverseTransformPoint({node_position.x, here.y, node_position.z});
+
+  if (node->is_intersection)
+    waypoint_passed = radii.intersection;
+  else if (zone == kZoneHighway)
+    waypoint_passed = radii.highway;
+  else
+    waypoint_passed = radii.other;
+
+  const float length = offset.Length();
+  if (length < waypoint_passed || engine::Distance(here, node_position) < waypoint_passed) {
+    Advance(*node, random);
+    return RouteStep::Advanced;
+  }
+  inputSteer = 5.0f * (offset.x / length);
+  ApplyStopRules();
+  return RouteStep::Steering;
+}
+
+void RouteAgent::Advance(Waypoint& passed, std::mt19937& random) {
+  // Look one node ahead, so the branch is known (and signalled) before the branch point.
+  if (Waypoint* first = passed.Next(0); first && first->NextCount() >= 2) {
+    std::uniform_int_distribution<int> draw(0, first->NextCount() - 1);
+    intersection_next_wp = draw(random);
+    if (Waypoint* branch = first->Next(intersection_next_wp)) BlinkCheck(*branch);
+  }
+
+  const int count = passed.NextCount();
+  if (count == 1) {
+    if (Waypoint* next = passed.Next(0)) {
+      curr_waypoint = next;
+      // A sharp turn two nodes ahead slows the agent; intersections end the look-ahead.
+      Waypoint* a = next->Next(0);
+      Waypoint* b = a ? a->Next(0) : nullptr;
+      if (a && !a->is_intersection && b && !b->is_intersection) SlowDownOnTurn(*b);
+    }
+  } else if (intersection_next_wp >= 0 && intersection_next_wp < count) {
+    // A remembered index beyond the branches leaves the target as it is.
+    if (Waypoint* next = passed.Next(intersection_next_wp)) {
+      curr_waypoint = next;
+      OnBranchTaken();
+    }
+  }
+
+  const Waypoint* now = curr_waypoint.get();
+  if (!now) return;
+  if (now->normal_speed_start)
+    zone = kZoneNormal;
+  else if (now->low_speed_start)
+    zone = kZoneSlow;
+  else if (now->highway_start)
+    zone = kZoneHighway;
+}
