@@ -100,9 +100,10 @@ class VehicleWheel : public Component {
   // --- state (written by the package) ---
   float Compression() const { return compression_; }  // 0 extended .. 1 fully compressed
   bool Grounded() const { return grounded_; }
-  float SteerAngle() const { return steer_angle_; }  // degrees
-  float Rotation() const { return rotation_; }        // degrees round the axle
+  float SteerAngle() const { return steer_angle_; }  // degrees, positive to the right
+  float Rotation() const { return rotation_; }        // degrees round the axle, rolling forwards
   bool OnOffroad() const { return offroad_; }
+  // Rim speed over ground speed, less 1: positive while a driven wheel spins, -1 locked.
   float SlipRatio() const { return slip_; }
 
   float compression_ = 0;

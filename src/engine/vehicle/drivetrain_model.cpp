@@ -240,22 +240,9 @@ void DrivetrainModel::UpdateIgnition(Drivetrain& d, const DrivetrainInput& input
   }
 }
 
-DrivetrainOutput DrivetrainModel::Step(Drivetrain& d, const DrivetrainInput& input,
-                                       const DrivenWheels& wheels, float dt) {
-  DrivetrainOutput out;
-  if (!(dt > 0)) return out;
-  if (d.gear_ < 0 || d.gear_ >= d.GearCount()) d.gear_ = 1;
-  const float radius = std::max(wheels.radius, 0.05f);
-  const float vehicle_mass = std::max(wheels.vehicle_mass, 1.0f);
-  const float limit = std::max(wheels.traction, 0.0f);
-  auto total_ratio = [&] { return d.gear_ratios[d.gear_] * d.final_drive_ratio; };
-
-  float rim_speed = wheels.ground_speed + spin_;
-  UpdateGearbox(d, input, std::fabs(rim_speed / radius * total_ratio() * kRadToRpm), dt);
-  const float ratio = total_ratio();
-
-  // Throttle: the engine spools towards the pedal; an automatic gearbox lifts while it
-  // changes gear; idle control keeps a running engine from dying.
+float DrivetrainModel::UpdateThrottle(const Drivetrain& d, const DrivetrainInput& input, float dt) {
+  // The engine spools towards the pedal; an automatic gearbox lifts while it changes gear;
+  // idle control keeps a running engine from dying.
   const float pedal = d.running_ && !cranking_ ? Clamp01(input.throttle) : 0.0f;
   throttle_ = d.throttle_response_time > 0
                   ? MoveTowards(throttle_, pedal, dt / d.throttle_response_time)
@@ -264,75 +251,91 @@ DrivetrainOutput DrivetrainModel::Step(Drivetrain& d, const DrivetrainInput& inp
   if (d.running_ && !cranking_) throttle = std::max(throttle, IdleThrottle(d));
   if (!d.running_) throttle = 0;
   applied_throttle_ = throttle;
+  return throttle;
+}
 
-  engagement_ = ratio != 0 ? ClutchFor(d, input, dt) : 0.0f;
-  const float capacity = engagement_ * kClutchCapacity * std::max(d.max_torque, 0.0f);
-
-  const float engine_speed = d.rpm_ * kRpmToRad;
-  float engine_torque =
-      d.running_ ? throttle * d.TorqueAt(d.rpm_) - (1 - throttle) * EngineFrictionAt(d, d.rpm_)
-                 : -EngineFrictionAt(d, d.rpm_);
-  const float inertia = EngineInertia(d);
-  // The engine's inertia as felt at the rim in this gear.
-  const float engine_mass = inertia * ratio * ratio / (radius * radius);
-  const float wheel_mass = std::max(wheels.count, 1) * kWheelInertia / (radius * radius);
-  const float target_speed = rim_speed / radius * ratio;  // engine speed with the clutch shut
-
-  // Clutch: held (engine turns with the wheels) or slipping (passes its capacity).
-  float clutch_torque = 0;
-  if (capacity > 0 && target_speed >= 0) {
-    if (locked_) {
-      // Engine and car accelerate together; the engine keeps part of its torque.
-      clutch_torque = engine_torque / (1 + engine_mass * kEfficiency / vehicle_mass);
-      if (std::fabs(clutch_torque) > capacity) locked_ = false;
-    }
-    if (!locked_) {
-      // The torque that would bring the engine to the wheels' speed within this step.
-      const float to_sync = engine_torque - inertia * (target_speed - engine_speed) / dt;
-      if (std::fabs(to_sync) <= capacity) {
-        locked_ = true;
-        clutch_torque = to_sync;
-      } else {
-        clutch_torque = std::copysign(capacity, to_sync);
-      }
-    }
-  } else {
+float DrivetrainModel::ClutchTorque(const Coupling& c, float engine_torque, float dt) {
+  if (c.capacity <= 0 || c.target_speed < 0) {  // open, or the engine cannot turn backwards
+    locked_ = false;
+    return 0;
+  }
+  if (locked_) {
+    // Engine and car accelerate together; the engine keeps part of its torque.
+    const float held = engine_torque / (1 + c.engine_mass * kEfficiency / c.vehicle_mass);
+    if (std::fabs(held) <= c.capacity) return held;
     locked_ = false;
   }
+  // The torque that would bring the engine to the wheels' speed within this step.
+  const float to_sync = engine_torque - c.inertia * (c.target_speed - c.engine_speed) / dt;
+  if (std::fabs(to_sync) <= c.capacity) {
+    locked_ = true;
+    return to_sync;
+  }
+  return std::copysign(c.capacity, to_sync);
+}
 
-  float force = clutch_torque * ratio * kEfficiency / radius;
+float DrivetrainModel::DriveWheels(const Coupling& c, const DrivenWheels& wheels,
+                                   float engine_torque, float clutch_torque, float dt,
+                                   DrivetrainOutput& out) {
+  float force = clutch_torque * c.ratio * kEfficiency / c.radius;
   const bool gripping = spin_ == 0;
   // Traction control: the engine gives no more than the tyres take.
-  const float tcs_limit = kTractionShare * limit * (gripping ? 1.0f : kSlidingGrip);
-  if (wheels.traction_control && std::fabs(force) > tcs_limit && ratio != 0) {
+  const float tcs_limit = kTractionShare * c.limit * (gripping ? 1.0f : kSlidingGrip);
+  if (wheels.traction_control && std::fabs(force) > tcs_limit && c.ratio != 0) {
     const float cut_force = std::copysign(tcs_limit * (gripping ? 1.0f : 0.9f), force);
-    const float cut_torque = cut_force * radius / (ratio * kEfficiency);
+    const float cut_torque = cut_force * c.radius / (c.ratio * kEfficiency);
     engine_torque -= clutch_torque - cut_torque;
     clutch_torque = cut_torque;
     force = cut_force;
     out.traction_cut = true;
   }
-
-  float new_engine_speed = engine_speed;
-  if (gripping && std::fabs(force) <= limit) {
+  const float free_engine = c.engine_speed + (engine_torque - clutch_torque) / c.inertia * dt;
+  if (gripping && std::fabs(force) <= c.limit) {
     out.drive_force = force;
-    new_engine_speed =
-        locked_ ? target_speed : engine_speed + (engine_torque - clutch_torque) / inertia * dt;
-  } else {
-    // The rim has a speed of its own; the tyres give their sliding grip against it.
-    const float direction = gripping ? Sign(force) : Sign(spin_);
-    out.drive_force = direction * limit * kSlidingGrip;
-    const float rim_mass = wheel_mass + (locked_ ? engine_mass : 0.0f);
-    const float drive = locked_ ? engine_torque * ratio * kEfficiency / radius : force;
-    float spin = spin_ + (drive - out.drive_force) / rim_mass * dt;
-    if (gripping && spin == 0) spin = direction * 1e-3f;
-    if (!gripping && Sign(spin) != Sign(spin_)) spin = 0;  // the tyres grip again
-    spin_ = spin;
-    rim_speed = wheels.ground_speed + spin_;
-    new_engine_speed = locked_ ? rim_speed / radius * ratio
-                               : engine_speed + (engine_torque - clutch_torque) / inertia * dt;
+    return locked_ ? c.target_speed : free_engine;
   }
-  if (cranking_) new_engine_speed = engine_speed;
+  // The rim has a speed of its own; the tyres give their sliding grip against it.
+  const float direction = gripping ? Sign(force) : Sign(spin_);
+  out.drive_force = direction * c.limit * kSlidingGrip;
+  const float rim_mass = c.wheel_mass + (locked_ ? c.engine_mass : 0.0f);
+  const float drive = locked_ ? engine_torque * c.ratio * kEfficiency / c.radius : force;
+  float spin = spin_ + (drive - out.drive_force) / rim_mass * dt;
+  if (gripping && spin == 0) spin = direction * 1e-3f;
+  if (!gripping && Sign(spin) != Sign(spin_)) spin = 0;  // the tyres grip again
+  spin_ = spin;
+  return locked_ ? (wheels.ground_speed + spin_) / c.radius * c.ratio : free_engine;
+}
+
+DrivetrainOutput DrivetrainModel::Step(Drivetrain& d, const DrivetrainInput& input,
+                                       const DrivenWheels& wheels, float dt) {
+  DrivetrainOutput out;
+  if (!(dt > 0)) return out;
+  if (d.gear_ < 0 || d.gear_ >= d.GearCount()) d.gear_ = 1;
+  Coupling c;
+  c.radius = std::max(wheels.radius, 0.05f);
+  c.vehicle_mass = std::max(wheels.vehicle_mass, 1.0f);
+  c.limit = std::max(wheels.traction, 0.0f);
+  auto total_ratio = [&] { return d.gear_ratios[d.gear_] * d.final_drive_ratio; };
+  const float rim_speed = wheels.ground_speed + spin_;
+  UpdateGearbox(d, input, std::fabs(rim_speed / c.radius * total_ratio() * kRadToRpm), dt);
+  c.ratio = total_ratio();
+
+  const float throttle = UpdateThrottle(d, input, dt);
+  engagement_ = c.ratio != 0 ? ClutchFor(d, input, dt) : 0.0f;
+  c.capacity = engagement_ * kClutchCapacity * std::max(d.max_torque, 0.0f);
+  c.engine_speed = d.rpm_ * kRpmToRad;
+  c.inertia = EngineInertia(d);
+  // The engine's inertia as felt at the rim in this gear.
+  c.engine_mass = c.inertia * c.ratio * c.ratio / (c.radius * c.radius);
+  c.wheel_mass = std::max(wheels.count, 1) * kWheelInertia / (c.radius * c.radius);
+  c.target_speed = rim_speed / c.radius * c.ratio;  // engine speed with the clutch shut
+
+  const float engine_torque =
+      d.running_ ? throttle * d.TorqueAt(d.rpm_) - (1 - throttle) * EngineFrictionAt(d, d.rpm_)
+                 : -EngineFrictionAt(d, d.rpm_);
+  const float clutch_torque = ClutchTorque(c, engine_torque, dt);
+  float new_engine_speed = DriveWheels(c, wheels, engine_torque, clutch_torque, dt, out);
+  if (cranking_) new_engine_speed = c.engine_speed;
   d.rpm_ = std::max(0.0f, new_engine_speed * kRadToRpm);
   UpdateIgnition(d, input, dt);
 

@@ -61,6 +61,19 @@ class DrivetrainModel {
   float AppliedThrottle() const { return applied_throttle_; }
 
  private:
+  // What joins the engine to the driven wheels in this step.
+  struct Coupling {
+    float ratio = 0, radius = 0.32f, vehicle_mass = 1200, limit = 0;
+    float capacity = 0;                        // clutch torque it can pass, N·m
+    float engine_speed = 0, target_speed = 0;  // rad/s: now, and with the clutch shut
+    float inertia = 0;                         // the engine's, kg·m²
+    float engine_mass = 0, wheel_mass = 0;     // inertias as felt at the rim, kg
+  };
+  float UpdateThrottle(const Drivetrain& d, const DrivetrainInput& input, float dt);
+  float ClutchTorque(const Coupling& c, float engine_torque, float dt);
+  // The force on the ground and the wheels' spin; returns the engine's new speed.
+  float DriveWheels(const Coupling& c, const DrivenWheels& wheels, float engine_torque,
+                    float clutch_torque, float dt, DrivetrainOutput& out);
   void UpdateGearbox(Drivetrain& d, const DrivetrainInput& input, float wheel_rpm, float dt);
   void BeginShift(Drivetrain& d, int gear);
   float ClutchFor(const Drivetrain& d, const DrivetrainInput& input, float dt);

@@ -56,119 +56,134 @@ void RaycastVehicle::updateAction(btCollisionWorld* /*world*/, btScalar step) {
   }
 }
 
+bool RaycastVehicle::ContactFrameOf(std::size_t i, ContactFrame& f) {
+  const btWheelInfo& info = m_wheelInfo[static_cast<int>(i)];
+  if (!info.m_raycastInfo.m_isInContact) return false;
+  btRigidBody* chassis = getRigidBody();
+  f.normal = info.m_raycastInfo.m_contactNormalWS;
+  f.axle = -Column(getWheelTransformWS(static_cast<int>(i)).getBasis(), getRightAxis());
+  f.axle -= f.normal * f.normal.dot(f.axle);
+  if (f.axle.length2() < 1e-8f) return false;
+  f.axle.normalize();
+  f.forward = f.normal.cross(f.axle).normalized();
+  f.point = info.m_raycastInfo.m_contactPointWS;
+  f.rel = f.point - chassis->getCenterOfMassPosition();
+  const btVector3 velocity = chassis->getVelocityInLocalPoint(f.rel);
+  f.v_forward = f.forward.dot(velocity);
+  f.v_side = f.axle.dot(velocity);
+  f.load = std::clamp(info.m_wheelsSuspensionForce, btScalar(0), info.m_maxSuspensionForce);
+  f.side_mass = 1 / chassis->computeImpulseDenominator(f.point, f.axle);
+  f.forward_mass = 1 / chassis->computeImpulseDenominator(f.point, f.forward);
+  return true;
+}
+
+btVector3 RaycastVehicle::HoldDrift(Anchor& anchor, const ContactFrame& f) const {
+  const bool slow = std::fabs(f.v_forward) < kHoldSpeed && std::fabs(f.v_side) < kHoldSpeed;
+  if (!slow) {
+    anchor.set = false;
+    return {0, 0, 0};
+  }
+  if (!anchor.set) {
+    anchor.set = true;
+    anchor.point = f.point;
+  }
+  btVector3 drift = f.point - anchor.point;
+  drift -= f.normal * f.normal.dot(drift);
+  if (drift.length() > kHoldSlip) {  // it slid away: hold here from now on
+    anchor.point = f.point;
+    drift.setZero();
+  }
+  return drift;
+}
+
+void RaycastVehicle::TyreImpulses(const ContactFrame& f, const WheelControl& control,
+                                  const Anchor& anchor, const btVector3& drift,
+                                  const StepShares& shares, btScalar step, btScalar& along,
+                                  btScalar& side) const {
+  const btScalar limit = std::max(control.grip, 0.0f) * f.load * step;
+  if (anchor.set) {
+    // Held: the grounded wheels together take out the sideways drift from the held place.
+    const btScalar target = -kHoldCorrection * f.axle.dot(drift) / step;
+    side = (target - f.v_side) * f.side_mass / std::max(shares.grounded, 1);
+  } else {
+    side = -shares.side_share * f.v_side * f.side_mass;
+  }
+  side *= std::clamp(control.side_grip, 0.0f, 1.0f);
+
+  along = control.drive_force * step;
+  if (control.locked) {
+    // A locked tyre slides: its friction acts against the way the contact slides, so at
+    // speed it brakes and hardly steers.
+    const btScalar slide_speed = std::sqrt(f.v_forward * f.v_forward + f.v_side * f.v_side);
+    const btScalar sliding = kSlidingGrip * limit;
+    if (slide_speed > 0) {
+      const btScalar stop = std::fabs(f.v_forward) * f.forward_mass;
+      along = std::clamp(-sliding * f.v_forward / slide_speed, -stop, stop);
+      side = -sliding * f.v_side / slide_speed;
+    }
+  } else if (control.brake_force > 0) {
+    // The braked wheels share the impulse that stops the car (and, held, brings it back
+    // to where it stopped), each up to what its brake holds.
+    const btScalar target = anchor.set ? -kHoldCorrection * f.forward.dot(drift) / step : 0;
+    const btScalar stop = (target - f.v_forward) * f.forward_mass / std::max(shares.braked, 1);
+    const btScalar hold = control.brake_force * step;
+    along += std::clamp(stop - along, -hold, hold);
+  }
+}
+
 void RaycastVehicle::updateFriction(btScalar step) {
-  const int count = getNumWheels();
-  const auto n = static_cast<std::size_t>(count);
+  const auto n = static_cast<std::size_t>(getNumWheels());
   controls.resize(n);
   contacts.assign(n, WheelContact{});
   anchors_.resize(n);
   btRigidBody* chassis = getRigidBody();
   const btVector3 up = Column(chassis->getWorldTransform().getBasis(), getUpAxis());
-  const btVector3 com = chassis->getCenterOfMassPosition();
 
-  int braked = 0, grounded = 0;
+  StepShares shares;
+  shares.side_share = 1 - std::exp(-step / kSideResponse);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!m_wheelInfo[i].m_raycastInfo.m_isInContact) continue;
-    ++grounded;
-    if (controls[i].brake_force > 0 && !controls[i].locked) ++braked;
+    if (!m_wheelInfo[static_cast<int>(i)].m_raycastInfo.m_isInContact) continue;
+    ++shares.grounded;
+    if (controls[i].brake_force > 0 && !controls[i].locked) ++shares.braked;
   }
-  const btScalar side_share = 1 - std::exp(-step / kSideResponse);
   // Every wheel's impulses come from the velocities before any of them is applied, as in
   // Bullet's own friction, so the order of the wheels does not steer the car.
   struct Impulse {
-    btVector3 along_impulse{0, 0, 0}, along_at{0, 0, 0};
-    btVector3 side_impulse{0, 0, 0}, side_at{0, 0, 0};
+    btVector3 along{0, 0, 0}, along_at{0, 0, 0};
+    btVector3 side{0, 0, 0}, side_at{0, 0, 0};
   };
   std::vector<Impulse> impulses(n);
-
   for (std::size_t i = 0; i < n; ++i) {
-    btWheelInfo& info = m_wheelInfo[i];
-    const WheelControl& control = controls[i];
-    WheelContact& contact = contacts[i];
-    Anchor& anchor = anchors_[i];
-    if (!info.m_raycastInfo.m_isInContact) {
-      anchor.set = false;
+    ContactFrame f;
+    if (!ContactFrameOf(i, f)) {
+      anchors_[i].set = false;
       continue;
     }
-    const btVector3 normal = info.m_raycastInfo.m_contactNormalWS;
-    btVector3 axle = -Column(getWheelTransformWS(static_cast<int>(i)).getBasis(), getRightAxis());
-    axle -= normal * normal.dot(axle);
-    if (axle.length2() < 1e-8f) continue;
-    axle.normalize();
-    const btVector3 forward = normal.cross(axle).normalized();
-    const btVector3 point = info.m_raycastInfo.m_contactPointWS;
-    const btVector3 rel = point - com;
-    const btVector3 velocity = chassis->getVelocityInLocalPoint(rel);
-    const btScalar v_forward = forward.dot(velocity);
-    const btScalar v_side = axle.dot(velocity);
-    const btScalar load =
-        std::clamp(info.m_wheelsSuspensionForce, btScalar(0), info.m_maxSuspensionForce);
+    WheelContact& contact = contacts[i];
     contact.grounded = true;
-    contact.load = load;
-    contact.forward_speed = v_forward;
-    contact.side_speed = v_side;
+    contact.load = f.load;
+    contact.forward_speed = f.v_forward;
+    contact.side_speed = f.v_side;
 
-    const btScalar limit = std::max(control.grip, 0.0f) * load * step;
-    const btScalar side_mass = 1 / chassis->computeImpulseDenominator(point, axle);
-    const btScalar forward_mass = 1 / chassis->computeImpulseDenominator(point, forward);
-
-    // Held in place: slow enough, and braked (or just not pushed) along the heading.
-    const bool slow = std::fabs(v_forward) < kHoldSpeed && std::fabs(v_side) < kHoldSpeed;
-    if (!slow) anchor.set = false;
-    if (slow && !anchor.set) {
-      anchor.set = true;
-      anchor.point = point;
-    }
-    btVector3 drift = anchor.set ? point - anchor.point : btVector3(0, 0, 0);
-    drift -= normal * normal.dot(drift);
-    if (drift.length() > kHoldSlip) {
-      anchor.point = point;
-      drift.setZero();
-    }
-
-    btScalar side;
-    if (anchor.set) {
-      const btScalar target = -kHoldCorrection * axle.dot(drift) / step;
-      side = (target - v_side) * side_mass / std::max(grounded, 1);
-    } else {
-      side = -side_share * v_side * side_mass;
-    }
-    side *= std::clamp(control.side_grip, 0.0f, 1.0f);
-
-    btScalar along = control.drive_force * step;
-    if (control.locked) {
-      // A locked tyre slides: its friction acts against the way the contact slides, so at
-      // speed it brakes and hardly steers.
-      const btScalar slide_speed = std::sqrt(v_forward * v_forward + v_side * v_side);
-      const btScalar sliding = kSlidingGrip * limit;
-      if (slide_speed > 0) {
-        const btScalar stop = std::fabs(v_forward) * forward_mass;
-        along = std::clamp(-sliding * v_forward / slide_speed, -stop, stop);
-        side = -sliding * v_side / slide_speed;
-      }
-    } else if (control.brake_force > 0) {
-      const btScalar target = anchor.set ? -kHoldCorrection * forward.dot(drift) / step : 0;
-      const btScalar stop = (target - v_forward) * forward_mass / std::max(braked, 1);
-      const btScalar hold = control.brake_force * step;
-      along += std::clamp(stop - along, -hold, hold);
-    }
-
+    const btVector3 drift = HoldDrift(anchors_[i], f);
+    btScalar along = 0, side = 0;
+    TyreImpulses(f, controls[i], anchors_[i], drift, shares, step, along, side);
+    // The friction circle: together no more than the grip times the load.
+    const btScalar limit = std::max(controls[i].grip, 0.0f) * f.load * step;
     const btScalar total = std::sqrt(along * along + side * side);
     if (total > limit) {
       const btScalar cut = total > 0 ? limit / total : 0;
       along *= cut;
       side *= cut;
       contact.skid = cut;
-      anchor.set = false;
+      anchors_[i].set = false;
     }
-    impulses[i] = {forward * along, rel, axle * side,
-                   rel - up * (up.dot(rel) * (1 - kRollInfluence))};
+    impulses[i] = {f.forward * along, f.rel, f.axle * side,
+                   f.rel - up * (up.dot(f.rel) * (1 - kRollInfluence))};
   }
   for (const Impulse& impulse : impulses) {
-    if (!impulse.along_impulse.fuzzyZero())
-      chassis->applyImpulse(impulse.along_impulse, impulse.along_at);
-    if (!impulse.side_impulse.fuzzyZero())
-      chassis->applyImpulse(impulse.side_impulse, impulse.side_at);
+    if (!impulse.along.fuzzyZero()) chassis->applyImpulse(impulse.along, impulse.along_at);
+    if (!impulse.side.fuzzyZero()) chassis->applyImpulse(impulse.side, impulse.side_at);
   }
 }
 

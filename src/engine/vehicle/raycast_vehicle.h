@@ -54,9 +54,25 @@ class RaycastVehicle final : public btRaycastVehicle {
 
  private:
   struct Anchor {
-    bool set = false;
+    bool set = false;  // the wheel holds its place on the ground
     btVector3 point{0, 0, 0};
   };
+  // A grounded wheel's contact as the tyre sees it this step.
+  struct ContactFrame {
+    btVector3 normal, axle, forward, point, rel;  // rel: from the centre of mass
+    btScalar v_forward = 0, v_side = 0, load = 0;
+    btScalar side_mass = 0, forward_mass = 0;  // the chassis' mass as felt there
+  };
+  struct StepShares {
+    int grounded = 0, braked = 0;
+    btScalar side_share = 0;
+  };
+  bool ContactFrameOf(std::size_t wheel, ContactFrame& frame);
+  btVector3 HoldDrift(Anchor& anchor, const ContactFrame& frame) const;
+  void TyreImpulses(const ContactFrame& frame, const WheelControl& control, const Anchor& anchor,
+                    const btVector3& drift, const StepShares& shares, btScalar step,
+                    btScalar& along, btScalar& side) const;
+
   VehicleRaycaster* raycaster_;
   std::vector<Anchor> anchors_;
 };

@@ -68,6 +68,58 @@ void CollectWheels(CarController& car) {
   }
 }
 
+void CheckFigures(CarController& car, RigidBody& rb, const std::vector<VehicleWheel*>& wheels,
+                  const std::string& owner) {
+  if (!Positive(rb.mass)) {
+    log::Error(owner + ": mass " + std::to_string(rb.mass) + " is not positive; using 1200");
+    rb.SetMass(1200);
+  }
+  CheckController(car, owner);
+  for (VehicleWheel* w : wheels) CheckWheel(*w, owner);
+  ValidateDrivetrain(car.drivetrain, owner);
+  car.drivetrain.initial_max_power = car.drivetrain.max_power;
+  car.drivetrain.initial_max_torque = car.drivetrain.max_torque;
+  if (std::none_of(wheels.begin(), wheels.end(), [](auto* w) { return w->driven; })) {
+    log::Error(owner + ": no driven wheel; driving the front axle");
+    for (VehicleWheel* w : car.axles.front.wheels.empty() ? wheels : car.axles.front.wheels)
+      w->driven = true;
+  }
+}
+
+// The wheels' geometry goes to Bullet in the chassis' centre-of-mass frame, taken from the
+// object's own frame (the Bullet body may not have been placed at the object yet).
+void AddWheels(VehicleRuntime& rt, btRaycastVehicle::btVehicleTuning& tuning,
+               const std::vector<VehicleWheel*>& list) {
+  CarController& car = rt.car;
+  const btVector3 down(0, -1, 0);
+  const btVector3 axle(1, 0, 0);  // our right: Bullet's forward is then our -Z
+  const Vec3 centre_of_mass = rt.body->CenterOfMass();
+  float front_z = 0, rear_z = 0;
+  int fronts = 0, rears = 0;
+  const auto& front_wheels = car.axles.front.wheels;
+  for (VehicleWheel* w : list) {
+    const bool front = std::find(front_wheels.begin(), front_wheels.end(), w) != front_wheels.end();
+    const Vec3 local = car.transform().InverseTransformPoint(w->transform().Position());
+    (front ? front_z : rear_z) += local.z;
+    ++(front ? fronts : rears);
+    // The wheel's object marks the wheel's centre with the suspension fully out.
+    const btVector3 hardpoint = ToBt(local - centre_of_mass) - down * w->suspension_travel;
+    btWheelInfo& info =
+        rt.vehicle->addWheel(hardpoint, down, axle, w->suspension_travel, w->radius, tuning, front);
+    info.m_maxSuspensionForce = 4 * rt.mass * kGravity;
+    WheelLink link;
+    link.ref = w;
+    link.wheel = w;
+    link.front = front;
+    link.built_travel = link.travel = w->suspension_travel;
+    rt.wheels.push_back(link);
+    if (!w->model_holder && w->transform().ChildCount() > 0)
+      w->model_holder = &w->transform().GetChild(0)->game_object();
+  }
+  if (fronts > 0 && rears > 0)
+    rt.wheelbase = std::max(0.5f, std::fabs(front_z / fronts - rear_z / rears));
+}
+
 }  // namespace
 
 std::vector<VehicleWheel*> Axles::All() const {
@@ -102,19 +154,7 @@ std::unique_ptr<VehicleRuntime> VehicleRuntime::Build(CarController& car, bool r
   std::vector<VehicleWheel*> list = car.axles.All();
   if (list.empty()) return complain("no wheels (no VehicleWheel below the car)");
 
-  if (!Positive(rb->mass)) {
-    log::Error(owner + ": mass " + std::to_string(rb->mass) + " is not positive; using 1200");
-    rb->SetMass(1200);
-  }
-  CheckController(car, owner);
-  ValidateDrivetrain(car.drivetrain, owner);
-  car.drivetrain.initial_max_power = car.drivetrain.max_power;
-  car.drivetrain.initial_max_torque = car.drivetrain.max_torque;
-  if (std::none_of(list.begin(), list.end(), [](auto* w) { return w->driven; })) {
-    log::Error(owner + ": no driven wheel; driving the front axle");
-    for (VehicleWheel* w : car.axles.front.wheels.empty() ? list : car.axles.front.wheels)
-      w->driven = true;
-  }
+  CheckFigures(car, *rb, list, owner);
 
   auto rt = std::make_unique<VehicleRuntime>(car);
   rt->body = rb;
@@ -128,36 +168,7 @@ std::unique_ptr<VehicleRuntime> VehicleRuntime::Build(CarController& car, bool r
   rt->vehicle->chassis_owner = rb;
   rt->vehicle->setCoordinateSystem(0, 1, 2);  // we are Y-up; Bullet's vehicle is Z-up
 
-  // Wheel geometry in the chassis' centre-of-mass frame, from the object's own frame (the
-  // Bullet body may not have been placed at the object yet).
-  const btVector3 down(0, -1, 0);
-  const btVector3 axle(1, 0, 0);  // our right: Bullet's forward is then our -Z
-  const Vec3 centre_of_mass = rb->CenterOfMass();
-  float front_z = 0, rear_z = 0;
-  int fronts = 0, rears = 0;
-  for (VehicleWheel* w : list) {
-    CheckWheel(*w, owner);
-    const bool front = std::find(car.axles.front.wheels.begin(), car.axles.front.wheels.end(), w) !=
-                       car.axles.front.wheels.end();
-    const Vec3 local = car.transform().InverseTransformPoint(w->transform().Position());
-    (front ? front_z : rear_z) += local.z;
-    ++(front ? fronts : rears);
-    const btVector3 centre = ToBt(local - centre_of_mass);
-    const btVector3 hardpoint = centre - down * w->suspension_travel;
-    btWheelInfo& info = rt->vehicle->addWheel(hardpoint, down, axle, w->suspension_travel,
-                                              w->radius, tuning, front);
-    info.m_maxSuspensionForce = 4 * rt->mass * kGravity;
-    WheelLink link;
-    link.ref = w;
-    link.wheel = w;
-    link.front = front;
-    link.built_travel = link.travel = w->suspension_travel;
-    rt->wheels.push_back(link);
-    if (!w->model_holder && w->transform().ChildCount() > 0)
-      w->model_holder = &w->transform().GetChild(0)->game_object();
-  }
-  if (fronts > 0 && rears > 0)
-    rt->wheelbase = std::max(0.5f, std::fabs(front_z / fronts - rear_z / rears));
+  AddWheels(*rt, tuning, list);
   rt->vehicle->controls.resize(list.size());
   rt->vehicle->contacts.resize(list.size());
   rt->SyncWheelSettings();

@@ -166,6 +166,25 @@ TEST_F(CarTest, ArcadeAidTakesOutSlides) {
   EXPECT_LT(side_speed_after(true), 0.8f * side_speed_after(false));
 }
 
+TEST_F(CarTest, DownforcePressesTheCarOnTheRoadWithSpeed) {
+  auto compression_at_speed = [](float downforce) {
+    VehicleScene s;
+    BuildFlatTestTrack(s.world);
+    ScriptedCar& car = s.Car();
+    car.downforce = downforce;
+    car.air_drag = 0;
+    s.Run(1);
+    car.Body()->SetVelocity(car.transform().Forward() * 50.0f);
+    s.Run(1);
+    float sum = 0;
+    for (VehicleWheel* w : car.axles.All()) sum += w->Compression();
+    return sum / 4;
+  };
+  const float none = compression_at_speed(0), strong = compression_at_speed(3);
+  // 3 N per (m/s)² at 50 m/s is 7.5 kN, about two thirds of the car's weight.
+  EXPECT_GT(strong, none + 0.15f) << none << " vs " << strong;
+}
+
 TEST_F(CarTest, HandbrakeHoldsTheCarOnATenPercentSlope) {
   VehicleScene s;
   const float pitch = std::atan(0.1f) * kRadToDeg;
