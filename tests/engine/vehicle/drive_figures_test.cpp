@@ -36,16 +36,27 @@ TEST(DriveFigures, HatchbackOfHundredKilowatts) {
 }
 
 TEST(DriveFigures, FourHundredKilowattCar) {
-  VehicleScene scene;
-  BuildFlatTestTrack(scene.world);
-  ScriptedCar& car = scene.Car(Supercar());
-  const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
-  Print("supercar", r);
-  ASSERT_TRUE(r.completed) << r.error;
-  EXPECT_GT(r.zero_to_100_s, 2.5f);
-  EXPECT_LT(r.zero_to_100_s, 5.0f);
-  EXPECT_GE(r.braking_100_m, 30.0f);
-  EXPECT_LE(r.braking_100_m, 45.0f);
+  struct Case {
+    const char* name;
+    DriveLayout drive;
+    float grip;  // a rear-driven car of this power needs sports tyres to put it down
+  };
+  for (const Case c : {Case{"all-wheel drive", DriveLayout::All, 1.0f},
+                       Case{"rear drive, sports tyres", DriveLayout::Rear, 1.2f}}) {
+    VehicleScene scene;
+    BuildFlatTestTrack(scene.world);
+    TestCarFigures figures = Supercar();
+    figures.drive = c.drive;
+    ScriptedCar& car = scene.Car(figures);
+    for (VehicleWheel* w : car.axles.All()) w->grip = c.grip;
+    const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
+    Print(c.name, r);
+    ASSERT_TRUE(r.completed) << c.name << ": " << r.error;
+    EXPECT_GT(r.zero_to_100_s, 2.5f) << c.name;
+    EXPECT_LT(r.zero_to_100_s, 5.0f) << c.name;
+    EXPECT_GE(r.braking_100_m, 30.0f) << c.name;
+    EXPECT_LE(r.braking_100_m, 45.0f) << c.name;
+  }
 }
 
 TEST(DriveFigures, HatchbackInNormalModeIsSlowerButStillACar) {
