@@ -41,6 +41,7 @@ namespace engine {
 
 class SpawnPool;
 class PhysicsScene;
+class UiSystem;
 
 // The engine's seams: physics, input and presentation plug into the frame here.
 class PhysicsStepper {
@@ -88,6 +89,9 @@ class World {
   // This frame's input; the input source writes it at the start of each frame.
   InputState& Input() { return input_state_; }
   const InputState& Input() const { return input_state_; }
+  // The widget toolkit's pointer input and queries (platform/ui.h); made on first use
+  // and owned like the other systems.
+  UiSystem& Ui();
 
   // --- registries ---
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -294,6 +298,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   PhysicsStepper* physics_ = nullptr;
   PhysicsScene* physics_scene_ = nullptr;
+  UiSystem* ui_ = nullptr;  // one of systems_
   InputSource* input_ = nullptr;
   std::vector<FramePresenter*> presenters_;
   std::function<void(std::string_view)> stage_observer_;
