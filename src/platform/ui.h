@@ -41,8 +41,10 @@ struct Fresh {
 
 // The screen rectangle of an object: its RectTransform inside its parent's rectangle
 // (an object without one fills its parent), moved by its local position and scaled
-// round its pivot by its local scale; the root is the whole screen.
+// round its pivot by its local scale; the root is the whole screen of World::Device(),
+// or `root` when given (a window of another size, a preview).
 Rect ScreenRectOf(const GameObject& object);
+Rect ScreenRectOf(const GameObject& object, const Rect& root);
 
 struct PointerEvent {
   int finger_id = 0;
@@ -65,6 +67,7 @@ class Widget : public Component {
   // The object's RectTransform, added when it has none.
   RectTransform& rect();
   Rect ScreenRect() const { return ScreenRectOf(game_object()); }
+  Rect ScreenRect(const Rect& root) const { return ScreenRectOf(game_object(), root); }
   // The opacity on screen: own alpha times every ancestor widget's, clamped to 0..1.
   float EffectiveAlpha() const;
 

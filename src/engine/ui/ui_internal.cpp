@@ -12,14 +12,14 @@ Rect ScreenOf(World& world) {
           static_cast<float>(std::max(device.screen_height, 1))};
 }
 
-Placement ParentPlacementOf(const GameObject& object) {
+Placement ParentPlacementOf(const GameObject& object, const Rect* root) {
   if (const Transform* parent = object.transform().Parent())
-    return PlacementOf(parent->game_object());
-  return {ScreenOf(object.world()), {1, 1}};
+    return PlacementOf(parent->game_object(), root);
+  return {root ? *root : ScreenOf(object.world()), {1, 1}};
 }
 
-Placement PlacementOf(const GameObject& object) {
-  const Placement parent = ParentPlacementOf(object);
+Placement PlacementOf(const GameObject& object, const Rect* root) {
+  const Placement parent = ParentPlacementOf(object, root);
   const auto* rect_transform = object.GetComponent<RectTransform>();
   Rect r = rect_transform ? rect_transform->RectIn(parent.rect, parent.scale) : parent.rect;
   const Vec3& position = object.transform().LocalPosition();

@@ -23,10 +23,11 @@ struct Placement {
 
 // The screen of the object's world: World::Device()'s size, each side at least 1.
 Rect ScreenOf(World& world);
-Placement PlacementOf(const GameObject& object);
+// Laid out in `root`, or in the object's screen when none is given.
+Placement PlacementOf(const GameObject& object, const Rect* root = nullptr);
 // The rectangle and scale an object's RectTransform is laid out in: its parent's, or
-// the screen for a root object.
-Placement ParentPlacementOf(const GameObject& object);
+// the root for a root object.
+Placement ParentPlacementOf(const GameObject& object, const Rect* root = nullptr);
 
 // Runs every handler with `args`. The list is copied first, so a handler may add or
 // remove handlers or destroy the owner; an exception is logged and the rest still run.

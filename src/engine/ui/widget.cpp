@@ -26,6 +26,10 @@ bool SetUnit(float& field, float value, const Component& owner, const char* what
 
 Rect ScreenRectOf(const GameObject& object) { return ui_internal::PlacementOf(object).rect; }
 
+Rect ScreenRectOf(const GameObject& object, const Rect& root) {
+  return ui_internal::PlacementOf(object, &root).rect;
+}
+
 RectTransform& Widget::rect() {
   if (auto* existing = GetComponent<RectTransform>()) return *existing;
   return *game_object().AddComponent<RectTransform>();

@@ -53,6 +53,7 @@ TEST_F(UiLayout, RootWidgetsLiveInTheDeviceScreen) {
   world.Device().screen_width = 1280;
   world.Device().screen_height = 720;
   EXPECT_EQ(w->ScreenRect(), (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(w->ScreenRect({0, 0, 640, 360}), (Rect{0, 0, 640, 360}));
   // A widget added without a rectangle gets one: centred, of no size.
   EXPECT_NE(world.CreateObject("bare").AddComponent<Label>()->GetComponent<RectTransform>(),
             nullptr);
