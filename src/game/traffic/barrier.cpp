@@ -8,8 +8,8 @@ void Barrier::PlayClip(const char* clip) {
     a->Play(clip);
   } else if (!reported_) {
     reported_ = true;
-    engine::log::Error("Barrier '" + game_object().Name() + "' has no animation to play '" +
-                       clip + "'");
+    engine::log::Error("Barrier '" + game_object().Name() + "' has no animation to play '" + clip +
+                       "'");
   }
 }
 

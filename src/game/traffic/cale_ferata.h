@@ -26,10 +26,10 @@ class CaleFerata : public engine::Component {
   engine::Ref<engine::GameObject> train;  // has a physics body
   engine::Vec3 target_train_pos;
   engine::Ref<engine::GameObject> halo_0, halo_1;  // warning lamps
-  bool already_done = false;  // started once: never again this drive
-  bool train_go = false;      // the train is moving
-  bool traffic_go = true;     // road traffic may cross (read by AI agents)
-  float last_update = 0;      // start of the warning lamps' phase, game seconds
+  bool already_done = false;                       // started once: never again this drive
+  bool train_go = false;                           // the train is moving
+  bool traffic_go = true;                          // road traffic may cross (read by AI agents)
+  float last_update = 0;  // start of the warning lamps' phase, game seconds
 
   static constexpr float kTrainSpeed = 10;        // metres per second
   static constexpr float kSimpleTrainSpeed = 25;  // metres per second

@@ -16,7 +16,8 @@ void PathMover::OnStart() {
     return;
   }
   if (!std::isfinite(speed) || speed <= 0) {
-    engine::log::Error(who + ": speed " + std::to_string(speed) + " is not above 0; it stands still");
+    engine::log::Error(who + ": speed " + std::to_string(speed) +
+                       " is not above 0; it stands still");
     return;
   }
   if (!std::isfinite(pause_at_ends) || pause_at_ends < 0) pause_at_ends = 0;

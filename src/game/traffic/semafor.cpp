@@ -13,9 +13,7 @@ constexpr int kDefaultGreenTime = 11;
 constexpr int kShortestGreenTime = 2;
 }  // namespace
 
-int Semafor::WholeSecond() const {
-  return static_cast<int>(std::trunc(world().clock().Time()));
-}
+int Semafor::WholeSecond() const { return static_cast<int>(std::trunc(world().clock().Time())); }
 
 SemaforPart* Semafor::Head(int index) const {
   if (index < 0 || index >= static_cast<int>(semafoare.size())) return nullptr;
@@ -45,8 +43,8 @@ void Semafor::OnStart() {
     if (!semafoare[i])
       engine::log::Error(who + ": head " + std::to_string(i) + " is not set; its turn stays dark");
   if (greenTime < kShortestGreenTime) {
-    engine::log::Error(who + ": a turn of " + std::to_string(greenTime) + " s is too short; using " +
-                       std::to_string(kDefaultGreenTime) + " s");
+    engine::log::Error(who + ": a turn of " + std::to_string(greenTime) +
+                       " s is too short; using " + std::to_string(kDefaultGreenTime) + " s");
     greenTime = kDefaultGreenTime;
   }
   semOn = 0;

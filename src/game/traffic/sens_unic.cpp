@@ -10,6 +10,5 @@ void SensUnic::DisableIntersiz() {
     zone->SetTag(road_tags::kUntagged);
     return;
   }
-  engine::log::Error("SensUnic on '" + game_object().Name() +
-                     "' has no wrong-way zone to disable");
+  engine::log::Error("SensUnic on '" + game_object().Name() + "' has no wrong-way zone to disable");
 }

@@ -9,8 +9,7 @@
 namespace {
 
 void TagZone(const engine::Ref<engine::BoxCollider>& zone, bool on, const char* tag) {
-  if (engine::BoxCollider* z = zone.get())
-    z->game_object().SetTag(on ? tag : road_tags::kUntagged);
+  if (engine::BoxCollider* z = zone.get()) z->game_object().SetTag(on ? tag : road_tags::kUntagged);
 }
 
 bool Inside(const engine::Ref<engine::BoxCollider>& zone, const engine::Vec3& p) {

@@ -14,13 +14,13 @@
 
 class TrecerePietoni : public engine::Component {
  public:
-  engine::Ref<engine::GameObject> human;  // the walker; its body parts are a ragdoll
-  engine::Ref<engine::Animator> anim;     // its walking animation
-  engine::Ref<PathMover> path_script;     // walks it across the road and back
+  engine::Ref<engine::GameObject> human;            // the walker; its body parts are a ragdoll
+  engine::Ref<engine::Animator> anim;               // its walking animation
+  engine::Ref<PathMover> path_script;               // walks it across the road and back
   engine::Ref<engine::BoxCollider> trigger_masini;  // the crossing area on the road
   engine::Ref<engine::BoxCollider> trigger_om;      // the player's rule zone
   engine::Ref<engine::BoxCollider> traffic_stop_0, traffic_stop_1;  // stop zones
-  engine::Ref<engine::Collider> main_human_collider;  // tagged "HumanTrecere"
+  engine::Ref<engine::Collider> main_human_collider;                // tagged "HumanTrecere"
 
   // The walker is hit: it falls as a ragdoll and stays down.
   void Hit();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/game_object.h"
-#include "platform/transform.h"
 #include "platform/log.h"
+#include "platform/transform.h"
 
 void Waypoint::OnStart() {
   if (!waypoints_next) {
@@ -14,8 +14,8 @@ void Waypoint::OnStart() {
   }
   for (std::size_t i = 0; i < waypoints_next->size(); ++i)
     if (!(*waypoints_next)[i])
-      engine::log::Error("Waypoint '" + game_object().Name() + "': successor " +
-                         std::to_string(i) + " is not set; agents never take it");
+      engine::log::Error("Waypoint '" + game_object().Name() + "': successor " + std::to_string(i) +
+                         " is not set; agents never take it");
 }
 
 Waypoint* Waypoint::Next(int index) const {

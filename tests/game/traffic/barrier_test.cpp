@@ -62,9 +62,15 @@ TEST_P(BarrierOperation, PlaysTheClipOfItsKind) {
   barrier->is_gate = c.is_gate;
   barrier->trailer_inside = c.trailer_inside;
   switch (c.op) {
-    case Op::Open: barrier->Open(); break;
-    case Op::Close: barrier->Close(); break;
-    case Op::CloseTrailer: barrier->CloseTrailer(); break;
+    case Op::Open:
+      barrier->Open();
+      break;
+    case Op::Close:
+      barrier->Close();
+      break;
+    case Op::CloseTrailer:
+      barrier->CloseTrailer();
+      break;
   }
   EXPECT_EQ(Playing(), c.clip);
   EXPECT_EQ(motor->PlayCount(), c.motor_started ? 1 : 0);
@@ -84,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarrierCase{"BoomHoldingATrailer", false, true, Op::Close, "", false, true},
         BarrierCase{"GateClosesBehindATrailer", true, true, Op::CloseTrailer, "closing", true,
                     false},
-        BarrierCase{"BoomClosesBehindATrailer", false, true, Op::CloseTrailer, "close fast",
-                    false, false}),
+        BarrierCase{"BoomClosesBehindATrailer", false, true, Op::CloseTrailer, "close fast", false,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BarrierTest, AMotorAlreadyRunningIsNotStartedAgain) {

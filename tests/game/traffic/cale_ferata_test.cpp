@@ -71,9 +71,7 @@ class CaleFerataTest : public ::testing::Test {
     const double until = world.clock().Time() + seconds;
     while (world.clock().Time() < until - 1e-9) world.Tick(kFrame);
   }
-  bool LampsLit() const {
-    return crossing->halo_0->ActiveSelf() && crossing->halo_1->ActiveSelf();
-  }
+  bool LampsLit() const { return crossing->halo_0->ActiveSelf() && crossing->halo_1->ActiveSelf(); }
   bool LampsDark() const {
     return !crossing->halo_0->ActiveSelf() && !crossing->halo_1->ActiveSelf();
   }
@@ -231,8 +229,9 @@ TEST_F(CaleFerataTest, MissingPartsAreReportedAndNothingBreaks) {
   crossing->Initiate();
   Run(2);
   EXPECT_EQ(capture.Count(engine::LogLevel::Error, "CaleFerata 'level_crossing' has no train"), 1);
-  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "CaleFerata 'level_crossing' is missing a barrier"),
-            1);
+  EXPECT_EQ(
+      capture.Count(engine::LogLevel::Error, "CaleFerata 'level_crossing' is missing a barrier"),
+      1);
   EXPECT_EQ(
       capture.Count(engine::LogLevel::Error, "CaleFerata 'level_crossing' is missing a stop zone"),
       1);

@@ -111,7 +111,8 @@ TEST_P(PassingRadius, DependsOnTheNodeAndTheZone) {
 INSTANTIATE_TEST_SUITE_P(
     Agents, PassingRadius,
     ::testing::Values(RadiusCase{"CarIntersection", kCarPassingRadii, true, kZoneNormal, 5},
-                      RadiusCase{"CarIntersectionOnHighway", kCarPassingRadii, true, kZoneHighway, 5},
+                      RadiusCase{"CarIntersectionOnHighway", kCarPassingRadii, true, kZoneHighway,
+                                 5},
                       RadiusCase{"CarHighway", kCarPassingRadii, false, kZoneHighway, 3.5f},
                       RadiusCase{"CarNormal", kCarPassingRadii, false, kZoneNormal, 4},
                       RadiusCase{"CarSlow", kCarPassingRadii, false, kZoneSlow, 4},

@@ -34,9 +34,8 @@ class SemaforTest : public ::testing::Test {
       auto* head = h.AddComponent<SemaforPart>();
       for (const char* colour : {"green", "yellow", "red"})
         for (const char* part : {"_lamp", "_glow"}) {
-          engine::GameObject& lamp =
-              world.CreateObject(std::string(colour) + part, &h.transform());
-          LampList& list = colour[0] == 'g' ? head->greens
+          engine::GameObject& lamp = world.CreateObject(std::string(colour) + part, &h.transform());
+          LampList& list = colour[0] == 'g'   ? head->greens
                            : colour[0] == 'y' ? head->yellows
                                               : head->reds;
           list.push_back(&lamp);
@@ -64,8 +63,8 @@ class SemaforTest : public ::testing::Test {
     if (all(head.greens, false) && all(head.yellows, true) && all(head.reds, false) && head.isOn &&
         on_tag)
       return 'Y';
-    if (all(head.greens, false) && all(head.yellows, false) && all(head.reds, true) &&
-        !head.isOn && off_tag)
+    if (all(head.greens, false) && all(head.yellows, false) && all(head.reds, true) && !head.isOn &&
+        off_tag)
       return 'R';
     return '?';
   }

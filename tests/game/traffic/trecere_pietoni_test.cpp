@@ -103,16 +103,18 @@ TEST_P(TagsFollowTheWalker, EachFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, TagsFollowTheWalker,
-    ::testing::Values(
-        WalkerCase{"OnThePavement", {0, 0, -7.5f}, "U U U"},
-        // The rule zone follows the crossing area, not its own (longer) box.
-        WalkerCase{"InTheRuleZoneOnly", {0, 0, -6.5f}, "U U U"},
-        WalkerCase{"EastHalf", {0, 0, -2}, "trecere_pietoni traffic_stop_trecere U"},
-        WalkerCase{"WestHalf", {0.5f, 0, 4}, "trecere_pietoni U traffic_stop_trecere"},
-        WalkerCase{"OnTheMiddleLine", {0, 0, 0}, "trecere_pietoni traffic_stop_trecere "
-                                                 "traffic_stop_trecere"},
-        WalkerCase{"BesideTheStripes", {2, 0, 0}, "U U U"},
-        WalkerCase{"AboveTheRoad", {0, 5, 0}, "U U U"}),
+    ::testing::Values(WalkerCase{"OnThePavement", {0, 0, -7.5f}, "U U U"},
+                      // The rule zone follows the crossing area, not its own (longer) box.
+                      WalkerCase{"InTheRuleZoneOnly", {0, 0, -6.5f}, "U U U"},
+                      WalkerCase{"EastHalf", {0, 0, -2}, "trecere_pietoni traffic_stop_trecere U"},
+                      WalkerCase{
+                          "WestHalf", {0.5f, 0, 4}, "trecere_pietoni U traffic_stop_trecere"},
+                      WalkerCase{"OnTheMiddleLine",
+                                 {0, 0, 0},
+                                 "trecere_pietoni traffic_stop_trecere "
+                                 "traffic_stop_trecere"},
+                      WalkerCase{"BesideTheStripes", {2, 0, 0}, "U U U"},
+                      WalkerCase{"AboveTheRoad", {0, 5, 0}, "U U U"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrecerePietoniTest, AWalkAcrossTagsTheZonesInTurn) {
