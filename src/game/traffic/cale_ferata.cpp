@@ -65,6 +65,8 @@ void CaleFerata::OpenRoad() {
 void CaleFerata::Initiate() {
   if (already_done) return;
   already_done = true;
+  // The driver may have come after the crossing was set up.
+  if (!host_) host_ = TrafficHostLink::Find(world());
   if (!simple) CloseRoad();
   train_go = true;
   Play(train_sound);

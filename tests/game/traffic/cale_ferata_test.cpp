@@ -218,6 +218,16 @@ TEST_F(CaleFerataTest, APausedDriveHoldsTheTrainAndTheLamps) {
   EXPECT_GT(train->transform().Position().x, at.x);
 }
 
+TEST_F(CaleFerataTest, ADriverArrivingAfterTheCrossingStillPausesIt) {
+  Build(false);
+  world.Tick(kFrame);
+  TestTrafficHost& host = TestTrafficHost::Install(world);
+  host.paused = true;
+  crossing->Initiate();
+  Run(1);
+  EXPECT_TRUE(train->transform().Position() == Vec3(-100, 0, 0));
+}
+
 TEST_F(CaleFerataTest, MissingPartsAreReportedAndNothingBreaks) {
   engine::ScopedLogCapture capture;
   Build(false);
