@@ -34,9 +34,6 @@ bool BuildBox(ColliderEntry& entry, const BoxCollider& box, const Vec3& scale) {
   auto shape = std::make_unique<btBoxShape>(half);
   // Bullet keeps the margin inside the box; thin boxes need a thinner one.
   shape->setMargin(std::min(btScalar(0.04), half[half.minAxis()] * btScalar(0.2)));
-  // With its faces known, a box meets a triangle mesh with a whole face of contacts in one
-  // step instead of one point per step, so a crate landing on a road does not tip over.
-  shape->initializePolyhedralFeatures();
   entry.shape = std::move(shape);
   return true;
 }

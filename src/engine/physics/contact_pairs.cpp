@@ -50,12 +50,13 @@ ContactPairs::Key ContactPairs::MakeKey(const GameObject* x, const GameObject* y
 }
 
 void ContactPairs::Update(btDispatcher& dispatcher) {
-  std::swap(previous_, current_);
+  const int count = dispatcher.getNumManifolds();
+  if (count == 0 && current_.pairs.empty() && previous_.pairs.empty()) return;
+  previous_.Swap(current_);
   current_.Clear();
   // Pairs met this step, with whether any of their manifolds touches.
   std::vector<bool>& touching = touching_;
   touching.clear();
-  const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
@@ -173,7 +174,7 @@ void ContactPairs::ObjectRemoved(const btCollisionObject* object, bool quiet) {
 }
 
 void ContactPairs::Flush() {
-  if (flushing_) return;
+  if (flushing_ || events_.empty()) return;
   flushing_ = true;
   // Handlers may queue more (a zone switched off by a handler sends its left events).
   while (next_event_ < events_.size()) {

@@ -71,7 +71,12 @@ class ContactPairs {
     void Clear() {
       pairs.clear();
       sources.clear();
-      index.clear();
+      if (!index.empty()) index.clear();  // clear() wipes every bucket even when empty
+    }
+    void Swap(Set& o) noexcept {
+      pairs.swap(o.pairs);
+      sources.swap(o.sources);
+      index.swap(o.index);
     }
     int Find(const Key& key) const;
   };

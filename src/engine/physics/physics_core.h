@@ -18,6 +18,7 @@
 
 #include "engine/physics/bullet_access.h"
 #include "engine/physics/contact_pairs.h"
+#include "engine/physics/transform_watch.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -30,6 +31,11 @@ struct ColliderEntry;
 // Marks the collision objects our physics made (their user index 3), so objects other
 // engine code adds to the world are told apart.
 inline constexpr int kOurCollisionObject = 0x51524C4E;
+
+// Contact perturbation of convex pairs (see PhysicsCore's constructor): iterations, and the
+// number of points below which it runs.
+inline constexpr int kPerturbationIterations = 3;
+inline constexpr int kPerturbationThreshold = 3;
 
 enum class MotionKind : std::uint8_t { Static, Kinematic, Dynamic };
 
@@ -83,6 +89,7 @@ struct ColliderEntry final : PhysicsHandle {
   int child_index = -1;     // in the body's compound shape
   btTransform local_frame;  // collider frame in the body's centre-of-mass frame
   // What the static pose was last synced from.
+  TransformWatch watch;
   Vec3 synced_position;
   Quat synced_rotation;
   Vec3 synced_scale;
@@ -207,13 +214,14 @@ class PhysicsCore {
   void DropCollider(ColliderEntry& entry);
   BodyEntry* NearestRegisteredBody(const Collider& collider) const;
   void PlaceOwnObject(ColliderEntry& entry);
-  void ReshapeInPlace(ColliderEntry& entry);
+  // False when the new settings make no shape: the collider is dropped (error logged).
+  bool ReshapeInPlace(ColliderEntry& entry);
   void UpdateMassProps(BodyEntry& body);
   void ApplyContinuousCollision(BodyEntry& body);
   void ApplyFilter(btCollisionObject& object, int layer, bool solid);
   void SetBodyPoseFromTransform(BodyEntry& body);
   void SyncBeforeStep();
-  void SyncStatic(ColliderEntry& entry);
+  bool SyncStatic(ColliderEntry& entry);  // false when it dropped out
   void WriteBackAfterStep();
   void MoveAttachedTriggers(BodyEntry& body);
   void PruneActions();

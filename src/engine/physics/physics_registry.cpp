@@ -179,6 +179,7 @@ void PhysicsCore::PlaceOwnObject(ColliderEntry& entry) {
   const Transform& t = collider.transform();
   entry.synced_position = t.Position();
   entry.synced_rotation = t.Rotation();
+  entry.watch.Take(t);
   const btTransform frame = btTransform(ToBt(entry.synced_rotation), ToBt(entry.synced_position)) *
                             ColliderOffset(collider, entry.synced_scale);
   entry.object->setWorldTransform(frame);
@@ -249,13 +250,13 @@ void PhysicsCore::RebuildCollider(Collider& collider) {
 
 // A new shape for a collider that stays where it is, keeping its collision object, so a
 // zone resized round a car does not send it left and entered.
-void PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
+bool PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
   Collider& collider = *entry.component;
   ColliderEntry fresh(*this, collider);
   const Vec3 scale = collider.transform().LossyScale();
   if (!BuildColliderShape(fresh, scale)) {
     RemoveCollider(entry, false, true);
-    return;
+    return false;
   }
   fresh.shape->setUserPointer(&entry);
   // The old shape and arrays move into `fresh` and go when it does, after nothing uses them.
@@ -266,7 +267,7 @@ void PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
   entry.synced_scale = scale;
   if (!entry.object) {
     RebuildBodyShape(*entry.body);
-    return;
+    return true;
   }
   btCollisionObject& object = *entry.object;
   if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
@@ -293,6 +294,7 @@ void PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
   btVector3 lo, hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   WakeBodiesIn(lo, hi);
+  return true;
 }
 
 // --- bodies ---

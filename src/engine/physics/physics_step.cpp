@@ -58,27 +58,35 @@ void PhysicsCore::SyncBeforeStep() {
     body->pre_angular_velocity = bt.getAngularVelocity();
     body->pre_com = bt.getWorldTransform().getOrigin();
   }
-  for (ColliderEntry* e : static_colliders_) SyncStatic(*e);
+  // A static collider whose new scale makes no shape drops out of the list on the way.
+  for (std::size_t i = 0; i < static_colliders_.size();)
+    if (SyncStatic(*static_colliders_[i])) ++i;
 }
 
-void PhysicsCore::SyncStatic(ColliderEntry& entry) {
+bool PhysicsCore::SyncStatic(ColliderEntry& entry) {
   const Transform& t = entry.component->transform();
   const int layer = entry.component->game_object().Layer();
   if (layer != entry.synced_layer) {
     entry.synced_layer = layer;
     ApplyFilter(*entry.object, layer, true);
   }
+  if (!entry.watch.Changed(t)) return true;
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   const Vec3 scale = t.LossyScale();
   if (position == entry.synced_position && rotation == entry.synced_rotation &&
-      scale == entry.synced_scale)
-    return;
+      scale == entry.synced_scale) {
+    entry.watch.Take(t);
+    return true;
+  }
   btCollisionObject& object = *entry.object;
   btVector3 lo, hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   if (scale != entry.synced_scale) {
-    ReshapeInPlace(entry);  // places it too
+    if (!ReshapeInPlace(entry)) {  // places it too, or drops it
+      WakeBodiesIn(lo, hi);
+      return false;
+    }
   } else {
     PlaceOwnObject(entry);
     dynamics_->updateSingleAabb(&object);
@@ -87,6 +95,7 @@ void PhysicsCore::SyncStatic(ColliderEntry& entry) {
   WakeBodiesIn(lo, hi);
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   WakeBodiesIn(lo, hi);
+  return true;
 }
 
 void PhysicsCore::WriteBackAfterStep() {

@@ -122,11 +122,27 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {
 }
 
 TEST_F(QueryTest, MovedStaticCollidersAreFoundWhereTheyAreAfterAStep) {
+  auto distance = [&] {
+    RaycastHit hit;
+    return physics->Raycast({0, 0, 0}, ahead, 100, hit) ? hit.distance : -1.0f;
+  };
   wall->transform().SetPosition({0, 0, -3});
   Frames(1);
-  RaycastHit hit;
-  ASSERT_TRUE(physics->Raycast({0, 0, 0}, ahead, 100, hit));
-  EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+  EXPECT_NEAR(distance(), 2.9f, 1e-3f);
+  // Moved by a parent.
+  GameObject& gate = world.CreateObject("gate");
+  wall->transform().SetParent(&gate.transform());
+  gate.transform().SetPosition({0, 0, 1});
+  Frames(1);
+  EXPECT_NEAR(distance(), 1.9f, 1e-3f);
+  // Scaled: a thicker wall.
+  gate.transform().SetLocalScale({1, 1, 2});
+  Frames(1);
+  EXPECT_NEAR(distance(), 4.8f, 1e-3f);  // centre at 1 - 2 * 3, twice as deep
+  // Scaled to nothing: refused, and gone.
+  gate.transform().SetLocalScale({1, 1, 0});
+  Frames(1);
+  EXPECT_NEAR(distance(), 9.5f, 1e-3f);  // the crate
 }
 
 TEST_F(QueryTest, BadInputIsReportedNotCast) {

@@ -23,28 +23,32 @@ GameObject& GroundMesh(World& world) {
 struct GroundCase {
   const char* name;
   bool mesh;
+  float x, z;  // where the crate falls (inside a triangle, or across their shared edge)
 };
 
 class FallingBody : public PhysicsTest, public ::testing::WithParamInterface<GroundCase> {};
 
-TEST_P(FallingBody, LandsAndRestsOnTheGround) {
+TEST_P(FallingBody, LandsFlatAndRestsOnTheGround) {
   if (GetParam().mesh) {
     GroundMesh(world);
   } else {
     Floor();
   }
-  GameObject& box = DynamicBox("crate", {0.2f, 3, 0.1f});
+  GameObject& box = DynamicBox("crate", {GetParam().x, 3, GetParam().z});
   Frames(150);  // 3 s: fallen, settled
   const Vec3 p = box.transform().Position();
   EXPECT_NEAR(p.y, 0.5f, 0.03f);
-  EXPECT_NEAR(p.x, 0.2f, 0.01f);
-  EXPECT_NEAR(p.z, 0.1f, 0.01f);
+  EXPECT_NEAR(p.x, GetParam().x, 0.01f);
+  EXPECT_NEAR(p.z, GetParam().z, 0.01f);
   EXPECT_LT(box.GetComponent<RigidBody>()->Velocity().Length(), 0.05f);
   EXPECT_LT(Angle(box.transform().Rotation(), Quat::Identity()), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, FallingBody,
-                         ::testing::Values(GroundCase{"box", false}, GroundCase{"mesh", true}),
+                         ::testing::Values(GroundCase{"box", false, 0, 0},
+                                           GroundCase{"mesh_triangle", true, 3, -3},
+                                           GroundCase{"mesh_other_triangle", true, -4.7f, 6.1f},
+                                           GroundCase{"mesh_shared_edge", true, 0.2f, 0.1f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, FreeFallFollowsGravityStepByStep) {
