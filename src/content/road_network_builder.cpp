@@ -106,7 +106,8 @@ class Builder {
     o.transform().SetLocalPosition(local);
     net_.objects[full] = &o;
     auto* r = o.AddComponent<engine::MeshRenderer>();
-    r->mesh = BoxMesh({0.3f, 0.3f, 0.1f}, "lamp");
+    if (!lamp_mesh_) lamp_mesh_ = BoxMesh({0.3f, 0.3f, 0.1f}, "lamp");
+    r->mesh = lamp_mesh_;
     r->materials = {MakeMaterial(name, color, 0, 1.0f)};
     return o;
   }
@@ -303,6 +304,7 @@ class Builder {
   engine::World& world_;
   const RoadNetworkSpec& spec_;
   RoadNetwork net_;
+  engine::MeshRef lamp_mesh_;  // one mesh serves every lamp
 };
 
 }  // namespace
