@@ -145,7 +145,7 @@ class PhysicsCore {
   btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
   const btDiscreteDynamicsWorld& Dynamics() const { return *dynamics_; }
 
-  // --- registration (physics_registry.cpp) ---
+  // --- registration (physics_registry.cpp; body shapes and settings in body_setup.cpp) ---
   // A collider joins at once but gets its Bullet objects from its settings only before the
   // next step or query (FlushPending), so settings written right after AddComponent count.
   // A `quiet` unregistration (a component's destructor) sends no events: its object may

@@ -45,6 +45,21 @@ TEST_F(BulletAccessTest, BodyPointerLastsAcrossDisableAndLeadsBack) {
   EXPECT_EQ(BodyOfCollisionObject(nullptr), nullptr);
 }
 
+TEST_F(BulletAccessTest, RestingBodiesSleepUnlessToldNever) {
+  Floor();
+  GameObject& crate = DynamicBox("crate", {0, 0.5f, 0});
+  GameObject& car = DynamicBox("car", {5, 0.5f, 0});
+  car.GetComponent<RigidBody>()->never_sleep = true;
+  Frames(250);  // 5 s at rest
+  EXPECT_FALSE(BulletBodyOf(*crate.GetComponent<RigidBody>())->isActive());
+  EXPECT_TRUE(BulletBodyOf(*car.GetComponent<RigidBody>())->isActive());
+  // A push wakes the sleeper.
+  crate.GetComponent<RigidBody>()->AddForce({0, 0, 1}, ForceMode::VelocityChange);
+  Frames(1);
+  EXPECT_TRUE(BulletBodyOf(*crate.GetComponent<RigidBody>())->isActive());
+  EXPECT_GT(crate.transform().Position().z, 0.0f);
+}
+
 TEST_F(BulletAccessTest, FilterFollowsLayersAndTheMatrix) {
   EXPECT_EQ(CollisionFilterGroup(4), 1 << 4);
   EXPECT_EQ(CollisionFilterGroup(40), 0);

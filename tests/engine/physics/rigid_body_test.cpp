@@ -237,6 +237,59 @@ TEST_F(RigidBodyTest, ScaleAppliesToShapes) {
   EXPECT_NEAR(big.transform().Position().y, 2.0f, 0.05f);
 }
 
+struct CcdCase {
+  const char* name;
+  bool continuous;
+  bool stopped;
+};
+
+class FastBody : public PhysicsTest, public ::testing::WithParamInterface<CcdCase> {};
+
+TEST_P(FastBody, ContinuousCollisionStopsItAtAThinWall) {
+  StaticBox("wall", {0, 0, -10}, {4, 4, 0.1f});
+  GameObject& bullet = DynamicSphere("bullet", {0, 0, 0}, 0.1f);
+  auto* body = bullet.GetComponent<RigidBody>();
+  body->use_gravity = false;
+  body->continuous_collision = GetParam().continuous;
+  body->SetVelocity({0, 0, -200});  // 4 m a step: it would jump the wall
+  Frames(10);
+  EXPECT_EQ(bullet.transform().Position().z > -10, GetParam().stopped)
+      << bullet.transform().Position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ccd, FastBody,
+                         ::testing::Values(CcdCase{"off", false, false}, CcdCase{"on", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhysicsDeterminism, SameSceneSameResultBitForBit) {
+  auto run = [] {
+    World world;
+    world.clock().SetFixedDeltaTime(kStep);
+    InstallPhysics(world);
+    GameObject& floor = world.CreateObject("floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>()->size = {40, 1, 40};
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 10; ++i) {
+      GameObject& o = world.CreateObject("box");
+      o.transform().SetPosition({0.3f * i, 1.0f + 1.1f * i, 0.1f * i});
+      o.transform().SetRotation(Quat::Euler(10.0f * i, 20.0f * i, 0));
+      o.AddComponent<RigidBody>();
+      o.AddComponent<BoxCollider>();
+      boxes.push_back(&o);
+    }
+    world.RunFrames(200, kStep);
+    std::vector<float> out;
+    for (GameObject* o : boxes) {
+      const Vec3 p = o->transform().Position();
+      const Quat q = o->transform().Rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
 TEST_F(RigidBodyTest, MeshColliderOnADynamicBodyIsRefusedByName) {
   ScopedLogCapture capture;
   GameObject& o = world.CreateObject("heavy mesh");

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include "physics_fixture.h"
+#include "platform/log.h"
 
 namespace engine::testing {
 namespace {
@@ -241,6 +244,21 @@ TEST_F(TriggerTest, OnlyActiveEnabledComponentsHear) {
   Frames(30);
   EXPECT_EQ(zone_log->entered.size(), 1u);
   EXPECT_TRUE(shy->entered.empty());
+}
+
+struct Thrower : Component {
+  void OnTriggerEntered(GameObject&) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(TriggerTest, AThrowingHandlerIsReportedAndTheOthersStillHear) {
+  ScopedLogCapture capture;
+  SetUpPass();
+  zone->AddComponent<Thrower>();
+  auto* late_log = zone->AddComponent<EventLog>();
+  Frames(30);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "Exception in"), 1);
+  EXPECT_EQ(late_log->entered.size(), 1u);
+  EXPECT_EQ(ball_log->entered.size(), 1u);
 }
 
 // A zone that switches itself off when something comes in.
