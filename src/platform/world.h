@@ -36,6 +36,7 @@
 #include "platform/math.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/weather.h"
 
 namespace engine {
 
@@ -86,6 +87,8 @@ class World {
   const Clock& clock() const { return clock_; }
   DeviceFacts& Device() { return device_; }
   Localization& Texts() { return texts_; }
+  // How frames are drawn (quality, fog, shadows); the detail range sets it.
+  RenderSettings& Render() { return render_settings_; }
   // This frame's input; the input source writes it at the start of each frame.
   InputState& Input() { return input_state_; }
   const InputState& Input() const { return input_state_; }
@@ -265,6 +268,7 @@ class World {
   DeviceFacts device_;
   Localization texts_;
   InputState input_state_;
+  RenderSettings render_settings_;
   std::map<std::string, SceneBuilder, std::less<>> scene_builders_;
   std::map<std::string, TemplateBuilder, std::less<>> template_builders_;
 

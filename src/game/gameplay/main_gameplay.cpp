@@ -1,0 +1,376 @@
+// Creation, start-up, detail range, weather, pause and leaving of the gameplay driver.
+// The per-frame update is in main_gameplay_frame.cpp.
+#include "game/gameplay/main_gameplay.h"
+
+#include <cmath>
+
+#include "game/gameplay/popup.h"
+#include "game/profile/level.h"
+#include "game/profile/levels_info.h"
+#include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/world.h"
+
+namespace {
+
+struct RangeSettings {
+  float far_clip, buildings, traffic, vegetation, street, roads, clouds;
+  bool fog;
+  float fog_end;  // 0: unchanged
+  bool shadows_setting, glow;
+  int quality;
+  float physics_step;
+};
+
+// Detail ranges -1 .. 3.
+const RangeSettings kRanges[] = {
+    {100, 80, 80, 0, 50, 100, 1.0f, false, 0, false, false, 0, 0.03f},
+    {400, 120, 110, 80, 80, 120, 1.0f, false, 0, false, false, 0, 0.03f},
+    {400, 150, 135, 80, 70, 150, 0.1f, true, 400, false, false, 1, 0.027f},
+    {400, 150, 150, 120, 100, 420, 0.26f, true, 500, true, true, 2, 0.025f},
+    {600, 220, 180, 100, 120, 600, 0.43f, true, 700, true, true, 2, 0.025f},
+};
+
+}  // namespace
+
+float MainGameplay::Now() const { return static_cast<float>(world().clock().Time()); }
+
+bool MainGameplay::IsLesson() { return Level::freeride == 0 && Level::multiplayer == 0; }
+
+bool MainGameplay::IsRuleCheckedLesson() {
+  const int c = Level::GetChallengeType();
+  return IsLesson() && (c == 0 || c == 3 || c == 5 || c == 8);
+}
+
+int MainGameplay::VehicleId() const { return vehicle ? vehicle->veh_id : Level::GetVehicle(); }
+int MainGameplay::DetailRange() const { return Level::GetDeviceRange(); }
+
+int MainGameplay::GetCurrCity() const {
+  if (!map) return 0;
+  try {
+    return std::stoi(map->id);
+  } catch (const std::exception&) {
+    engine::log::Warning("Map id '" + map->id + "' is not a number");
+    return 0;
+  }
+}
+
+bool MainGameplay::IsNight() const {
+  const float h = weather_sky ? weather_sky->current_hour : (route ? route->game_time : 12.0f);
+  return (h > 0 && h < 7) || (h > 18.5f && h < 24);
+}
+
+bool MainGameplay::IsRaining() const { return weather_sky && weather_sky->IsPrecipitating(); }
+
+void MainGameplay::CustomSetUp() {
+  if (testmode) {
+    if (testmode_freeride) Level::freeride = 1;
+    Level::SetVehicle(testmode_vehicle);
+    Level::SetMap(testmode_map);
+    Level::route = testmode_route;
+  }
+  if (black_transition) {
+    black_transition->game_object().SetActive(true);
+    black_transition->alpha = 1;
+  }
+  go = false;
+  global_go = false;
+  StartRoutine(StartUp());
+}
+
+void MainGameplay::CustomDestroy() {
+  go = false;
+  global_go = false;
+}
+
+bool MainGameplay::LoadAdditive(const std::string& scene, engine::LoadOperation& op) {
+  if (!world().HasSceneBuilder(scene)) return false;
+  op = world().LoadSceneAsync(scene, engine::LoadMode::Additive);
+  return true;
+}
+
+engine::Routine MainGameplay::StartUp() {
+  // 1. The map.
+  paused = false;
+  map_id = Level::multiplayer == 1 ? Level::map_id : Level::GetMap();
+  engine::LoadOperation op;
+  const std::string map_scene = "Maps/Map" + std::to_string(map_id);
+  if (!LoadAdditive(map_scene, op)) {
+    engine::log::Error("The drive cannot start: there is no map scene " + map_scene);
+    co_return;
+  }
+  co_await op;
+  // 2. The map record and the route by drive kind.
+  if (engine::GameObject* m = world().Find("Map" + std::to_string(map_id))) map = m->GetComponent<Map>();
+  if (!map) {
+    engine::log::Error("The drive cannot start: " + map_scene + " has no object Map" +
+                       std::to_string(map_id) + " with its map record");
+    co_return;
+  }
+  spawnPos = map->init_spawn;
+  if (Level::multiplayer == 1) {
+    const std::string level = "Levels/Map" + std::to_string(map_id) + "/Level_Mp";
+    if (LoadAdditive(level, op)) co_await op;
+    if (engine::GameObject* l = world().Find("Level_Mp")) route = l->GetComponent<Route>();
+    if (route && !route->mp_start_points.empty()) spawnPos = route->mp_start_points[0];
+    if (route && (Level::mp_mode == 0 || Level::mp_mode == 2) && route->finish_point)
+      route->finish_point->game_object().SetActive(false);
+    if (route) {
+      route->game_time = Level::GetGameTime();
+      route->weather = Route::FromStoredWeather(Level::GetWeather());
+    }
+  } else if (Level::freeride == 1) {
+    route = world().CreateObject("FreeRideRoute").AddComponent<Route>();
+    route->game_time = Level::GetGameTime();
+    route->weather = Route::FromStoredWeather(Level::GetWeather());
+    if (testmode && testmode_freeride && testmode_rainnight) {
+      route->weather = RouteWeather::Rainy;
+      route->game_time = 1.0f;
+    }
+  } else {
+    const std::string level =
+        "Levels/Map" + std::to_string(map_id) + "/Level" + std::to_string(Level::route);
+    if (!LoadAdditive(level, op)) {
+      engine::log::Error("The drive cannot start: there is no level scene " + level);
+      co_return;
+    }
+    co_await op;
+    if (engine::GameObject* l = world().Find("Level" + std::to_string(Level::route)))
+      route = l->GetComponent<Route>();
+    if (!route) {
+      engine::log::Error("The drive cannot start: " + level + " has no route record");
+      co_return;
+    }
+    if (route->init_spawn) spawnPos = route->init_spawn;
+  }
+  // 3, 4. Weather and hour; the extra scenery on the higher detail ranges.
+  ApplyWeather();
+  if (Level::GetDeviceRange() > 0) {
+    const std::string extra = "Map" + std::to_string(map_id) + "_B";
+    if (LoadAdditive(extra, op)) co_await op;
+  }
+  // 5, 6. The player's vehicle.
+  SpawnVehicle();
+  if (!vehicle) co_return;
+  // 7.
+  ApplyDetailRange();
+  if (Level::GetChallengeType() > 0)
+    Level::SetChallengeType(LevelsInfo::ChallengeTypeForMap(map_id, Level::GetChallengeType()));
+  FinishStartUp();
+}
+
+void MainGameplay::SpawnVehicle() {
+  const engine::Vec3 at = (spawnPos ? spawnPos->Position() : engine::Vec3{}) + engine::Vec3{0, 1.5f, 0};
+  const engine::Quat rot = spawnPos ? spawnPos->Rotation() : engine::Quat::Identity();
+  int id = Level::GetVehicle();
+  std::string name = "Vehicles/car" + std::to_string(id);
+  if (!world().HasTemplate(name)) {
+    // A stored vehicle this build does not have (an old or edited profile): drive the first.
+    engine::log::Warning("There is no vehicle " + std::to_string(id) + "; the drive uses vehicle 0");
+    id = 0;
+    name = "Vehicles/car0";
+  }
+  engine::GameObject* car = world().Instantiate(name, at, rot);
+  vehicle = car ? car->GetComponent<Vehicle>() : nullptr;
+  if (!vehicle || !vehicle->vehicleController) {
+    engine::log::Error("The drive cannot start: the vehicle " + name + " could not be built");
+    vehicle = nullptr;
+    return;
+  }
+  vehicle->main = this;
+  vController = vehicle->vehicleController;
+  vController->handbrakeValue = 1;
+  vController->gas = 0;
+}
+
+void MainGameplay::FinishStartUp() {
+  world().clock().SetTimeScale(1);
+  if (val_speed_unit) val_speed_unit->text = Level::GetSpeed() == 1 ? "MPH" : "KM/H";
+  // The vehicle's own drivetrain figures, then normal drive mode.
+  const engine::Drivetrain& d = vController->drivetrain;
+  init_hp = d.max_power;
+  init_torque = d.max_torque;
+  init_gearup_rpm = d.shift_up_rpm;
+  init_geardown_rpm = d.shift_down_rpm;
+  init_shift_time = d.shift_time;
+  sport_mode = true;
+  SportMode();
+  curr_speed_limit = 50;
+  mph_curr_speed_limit = 30;
+  if (!popup) popup = world().FindObjectOfType<Popup>();
+  start_time = Now();
+  last_clock_tick_ = start_time;
+  go = true;
+  global_go = true;
+}
+
+void MainGameplay::SportMode() {
+  if (!vController || !vehicle) return;
+  engine::Drivetrain& d = vController->drivetrain;
+  sport_mode = !sport_mode;
+  if (!sport_mode) {
+    d.max_power = init_hp * vehicle->normalmode_decrease_factor;
+    d.max_torque = init_torque * vehicle->normalmode_decrease_factor;
+    d.shift_up_rpm = vehicle->shift_up_normalmode;
+    d.shift_down_rpm = vehicle->shift_down_normalmode;
+    d.throttle_response_time = 1;
+    d.shift_time = 0.5f;
+    acceleration_factor = 0.85f;
+  } else {
+    d.max_power = init_hp;
+    d.max_torque = init_torque;
+    d.shift_up_rpm = init_gearup_rpm;
+    d.shift_down_rpm = init_geardown_rpm;
+    d.shift_time = init_shift_time;
+    d.throttle_response_time = 0.1f;
+    acceleration_factor = 1;
+  }
+}
+
+void MainGameplay::ApplyDetailRange() {
+  const int range = Level::GetDeviceRange();
+  if (range < -1 || range > 3) return;  // an unknown range leaves the settings alone
+  const RangeSettings& r = kRanges[range + 1];
+  world().clock().SetFixedDeltaTime(r.physics_step);
+  engine::RenderSettings& render = world().Render();
+  render.quality_level = r.quality;
+  render.fog = r.fog;
+  render.fog_start = 80;
+  if (r.fog_end > 0) render.fog_end = r.fog_end;
+  render.clouds_scale = r.clouds;
+  render.glow = r.glow;
+  render.sun_shadows = r.shadows_setting && Level::GetShadowsHigh() == 1;
+  render.multisampling = r.shadows_setting && Level::GetAntialiasing() == 1 ? 2 : 0;
+  const int resolution = Level::GetResolution();
+  static constexpr float kScales[] = {0.65f, 0.75f, 0.9f};
+  if (resolution >= 0 && resolution <= 2) render.render_scale = kScales[resolution];
+  if (!main_camera)
+    if (engine::GameObject* cam = world().Find("MainCamera"))
+      main_camera = cam->GetComponent<engine::Camera>();
+  if (main_camera) {
+    main_camera->far_clip = r.far_clip;
+    auto& d = main_camera->layer_cull_distances;
+    d.fill(0);
+    d[4] = d[8] = d[14] = r.buildings;
+    d[11] = r.traffic;
+    d[16] = r.vegetation;
+    d[15] = d[27] = r.street;
+    d[17] = r.roads;
+    d[24] = r.traffic - 50;
+    d[23] = 200;
+    d[26] = 100;
+  }
+  if (vehicle)
+    for (engine::Camera* c : {vehicle->RearCamL, vehicle->RearCamR, vehicle->RearCamCentral})
+      if (c) c->far_clip = range <= 0 ? 30.0f : 50.0f;
+}
+
+void MainGameplay::ApplyWeather() {
+  if (!weather_sky) weather_sky = world().FindObjectOfType<engine::WeatherSky>();
+  if (!weather_sky || !route) return;
+  weather_sky->start_hour = route->game_time;
+  weather_sky->SetHour(route->game_time);
+  weather_sky->enabled = true;
+  switch (route->weather) {
+    case RouteWeather::Sunny:
+      weather_sky->weather = engine::WeatherKind::Clear;
+      break;
+    case RouteWeather::Rainy:
+      weather_sky->weather = engine::WeatherKind::HeavyPrecipitation;
+      break;
+    case RouteWeather::Foggy:
+      weather_sky->weather = engine::WeatherKind::Fog;
+      break;
+    case RouteWeather::Snowy:
+      weather_sky->weather = engine::WeatherKind::LightPrecipitation;
+      weather_sky->month = 12;
+      weather_sky->temperature = -15;
+      break;
+  }
+  if (map && map->Water_Puddles) map->Water_Puddles->SetActive(IsRaining());
+}
+
+void MainGameplay::Pause(bool on) {
+  paused = on;
+  if (Level::multiplayer == 0) world().clock().SetTimeScale(on ? 0 : 1);
+  if (popup && on) popup->HideWhenPaused();
+  HideMainPanels(!on);
+}
+
+void MainGameplay::HideMainPanels(bool show) {
+  for (engine::GameObject* p : {Panel_Dashboard, Panel_Left, Panel_Right})
+    if (p) p->SetActive(show);
+}
+
+void MainGameplay::MainMenu() {
+  if (black_transition) {
+    black_transition->game_object().SetActive(true);
+    black_transition->alpha = 0;
+  }
+  StartRoutine(LeaveRoutine());
+}
+
+engine::Routine MainGameplay::LeaveRoutine() {
+  // Frame by frame and on real time, so leaving also works while the game is paused.
+  const double start = world().clock().RealTimeSinceStartup();
+  while (world().clock().RealTimeSinceStartup() - start < 1.0) {
+    if (black_transition) black_transition->alpha = std::min(1.0f, black_transition->alpha + 0.05f);
+    co_await engine::NextFrame();
+  }
+  if (black_transition) black_transition->alpha = 1;
+  Level::loadGame = 0;
+  world().LoadScene("LoadGameplay");
+}
+
+engine::Routine MainGameplay::FadeIn(float duration) {
+  if (!black_transition) co_return;
+  float t = 0;
+  while (t < duration) {
+    black_transition->alpha = 1 - t / duration;
+    co_await engine::NextFrame();
+    t += world().clock().UnscaledDeltaTime();
+  }
+  black_transition->alpha = 0;
+  black_transition->game_object().SetActive(false);
+}
+
+void MainGameplay::StartStopEngine(bool start) {
+  if (!vehicle || !vController) return;
+  if (!start) {
+    engine_on = false;
+    if (vehicle->soundController) vehicle->soundController->silent = true;
+    if (vehicle->stop_engine) vehicle->stop_engine->Play();
+    vehicle->cruiseControl = false;
+    vController->gas = 0;
+    vController->handbrakeValue = 1;
+    vehicle->Headlights(0);
+    headlights_phase = 0;
+    return;
+  }
+  if (vehicle->current_fuel_left <= 0) return;  // the failed-start sound comes with the HUD
+  engine_on = true;
+  ignited_engine = true;
+  engine_last_update = Now();
+  if (vehicle->start_engine) vehicle->start_engine->Play();
+  if (!vehicle->first_handbrake) vController->handbrakeValue = 0;
+  if (vController->drivetrain.Rpm() < 100) vController->start_engine = true;
+}
+
+void MainGameplay::PopupText(const std::string& text, int color) {
+  if (!popup) popup = world().FindObjectOfType<Popup>();
+  if (popup) popup->PopupText(text, color);
+}
+
+void MainGameplay::SetHudColor(VehicleHud element, const engine::Color& color) {
+  engine::Widget* w = nullptr;
+  switch (element) {
+    case VehicleHud::BlinkLeft: w = blink_left; break;
+    case VehicleHud::BlinkRight: w = blink_right; break;
+    case VehicleHud::Hazards: w = hazards; break;
+    case VehicleHud::Handbrake: w = handbrake_symbol; break;
+    case VehicleHud::Cruise: w = btn_cruise; break;
+  }
+  if (w) w->color = color;
+}

@@ -1,0 +1,145 @@
+// The driver of the gameplay scene: turns the choice stored in the profile into a running
+// drive (map and level scenes loaded additively, the player's vehicle spawned, detail
+// range, weather and hour applied) and runs the drive's per-frame update, pause, fades
+// and the way back to the menu. Everything else in the scene reaches the drive through
+// it; the vehicle sees it as its VehicleHost.
+#pragma once
+
+#include <string>
+
+#include "game/gameplay/map.h"
+#include "game/gameplay/route.h"
+#include "game/services/singletons.h"
+#include "game/vehicle/vehicle_host.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+#include "platform/weather.h"
+
+class Popup;
+class Vehicle;
+class VehicleController;
+
+class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public VehicleHost {
+ public:
+  // --- statics shared with objects that hold no reference to the driver ---
+  static inline bool paused = false;
+  static inline bool global_go = false;
+  static inline int map_id = 0;
+  static inline bool anypanel_open = false;
+  static inline bool controller_connected = false;
+
+  // --- the drive ---
+  bool go = false;
+  Map* map = nullptr;
+  Route* route = nullptr;
+  Vehicle* vehicle = nullptr;
+  VehicleController* vController = nullptr;
+  engine::Transform* spawnPos = nullptr;
+  int xp_points = 0;
+  int tot_mistakes = 0;
+  int curr_speed_limit = 50;
+  int mph_curr_speed_limit = 30;
+  int total_played_seconds = 0;
+  float vehicle_speed = 0;
+  bool engine_on = false;
+  bool ignited_engine = false;
+  float engine_last_update = 0;
+  bool seatbelt_on = false;
+  bool gear_reverse = false;
+  bool steer_left = false, steer_right = false;
+  int transmission_mode = 0;
+  int headlights_phase = 0;
+  bool jobcomplete = false;
+  bool enteredfinish = false;
+  float init_hp = 0, init_torque = 0, init_gearup_rpm = 0, init_geardown_rpm = 0,
+        init_shift_time = 0;
+  bool doneOnce = false;
+  float start_time = 0;
+
+  // Scene-authored test settings that override the profile's choice.
+  bool testmode = false;
+  bool testmode_freeride = false;
+  int testmode_vehicle = 0;
+  int testmode_map = 0;
+  int testmode_route = 0;
+  bool testmode_rainnight = false;
+
+  // --- scene parts (optional ones are skipped when absent) ---
+  engine::WeatherSky* weather_sky = nullptr;    // found in the scene when not set
+  engine::Camera* main_camera = nullptr;        // found as "MainCamera" when not set
+  engine::Widget* black_transition = nullptr;   // full-screen fade overlay
+  engine::Label* val_speed = nullptr;
+  engine::Label* val_xp = nullptr;
+  engine::Label* val_time = nullptr;
+  engine::Label* val_mistakes = nullptr;
+  engine::Label* val_speed_unit = nullptr;
+  Popup* popup = nullptr;  // found in the scene when not set
+  // HUD elements the vehicle colours (optional).
+  engine::Widget* blink_left = nullptr;
+  engine::Widget* blink_right = nullptr;
+  engine::Widget* hazards = nullptr;
+  engine::Widget* handbrake_symbol = nullptr;
+  engine::Widget* btn_cruise = nullptr;
+  engine::GameObject* Panel_Dashboard = nullptr;
+  engine::GameObject* Panel_Left = nullptr;
+  engine::GameObject* Panel_Right = nullptr;
+
+  bool sport_mode = false;
+  float acceleration_factor = 0.85f;
+  // Switches between sport and normal drive mode (every drive starts in normal mode).
+  void SportMode();
+
+  // --- operations ---
+  void Pause(bool on);
+  void MainMenu();
+  bool IsNight() const;
+  bool IsRaining() const override;
+  int GetCurrCity() const;
+  // True when the drive is a lesson: neither free ride nor multiplayer.
+  static bool IsLesson();
+  // A lesson whose challenge is 0, 3, 5 or 8: the traffic rules are scored.
+  static bool IsRuleCheckedLesson();
+
+  // --- VehicleHost ---
+  bool EngineOn() const override { return engine_on; }
+  void StartStopEngine(bool start) override;
+  bool Paused() const override { return paused; }
+  int VehicleId() const override;
+  int MapId() const override { return map_id; }
+  int DetailRange() const override;
+  float InitGearUpRpm() const override { return init_gearup_rpm; }
+  void PopupText(const std::string& text, int color) override;
+  void AddPoints(int delta) override { xp_points += delta; }
+  void SetHudColor(VehicleHud element, const engine::Color& color) override;
+  void HideSpeedFlash() override {}
+  void HideMainPanels(bool show) override;
+  void ShowParkingSensorDisplays(bool) override {}
+  void StopAllParkingSounds() override {}
+  void PlayParkingSoundFront(int) override {}
+  void PlayParkingSoundBack(int) override {}
+  Vehicle* PlayerVehicle() const override { return vehicle; }
+  VehicleStatsSink* Multiplayer() override { return nullptr; }
+
+  void OnUpdate() override;
+  void OnLateUpdate() override;
+
+ protected:
+  void CustomSetUp() override;
+  void CustomDestroy() override;
+
+ private:
+  engine::Routine StartUp();
+  engine::Routine LeaveRoutine();
+  engine::Routine FadeIn(float duration);
+  bool LoadAdditive(const std::string& scene, engine::LoadOperation& op);
+  void SpawnVehicle();
+  void FinishStartUp();
+  void ApplyDetailRange();
+  void ApplyWeather();
+  void StartDriving();
+  void UpdateDashboard();
+  float Now() const;
+
+  bool driving_started_ = false;
+  float last_clock_tick_ = 0;
+};

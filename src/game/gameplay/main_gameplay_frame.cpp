@@ -1,0 +1,80 @@
+// The gameplay driver's per-frame update: the keyboard and steering buttons before the
+// physics, and after it the dashboard, the lesson clock and the start of driving.
+#include <cmath>
+#include <cstdio>
+
+#include "game/gameplay/main_gameplay.h"
+#include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
+#include "platform/world.h"
+
+void MainGameplay::OnUpdate() {
+  if (!go || !vController) return;
+  if (steer_left) vController->steer = -1;
+  if (steer_right) vController->steer = 1;
+  const engine::InputState& in = world().Input();
+  if (in.GetKeyDown("Escape")) Pause(!paused);
+  if (in.GetKeyDown("W")) vController->gas = 1;
+  if (in.GetKeyUp("W")) vController->gas = 0;
+  if (in.GetKeyDown("S")) vController->brakeValue = 1;
+  if (in.GetKeyUp("S")) vController->brakeValue = 0;
+  if (in.GetKeyDown("A")) vController->steer = -1;
+  if (in.GetKeyUp("A")) vController->steer = 0;
+  if (in.GetKeyDown("D")) vController->steer = 1;
+  if (in.GetKeyUp("D")) vController->steer = 0;
+}
+
+void MainGameplay::StartDriving() {
+  driving_started_ = true;
+  paused = false;
+  StartStopEngine(true);
+  StartRoutine(FadeIn(1.0f));
+}
+
+void MainGameplay::UpdateDashboard() {
+  const float dt = world().clock().DeltaTime();
+  const float target = std::trunc(vController->vehicleSpeed);
+  vehicle_speed += (target - vehicle_speed) * std::fmin(1.0f, 3 * dt);
+  if (val_speed) val_speed->text = std::to_string(static_cast<int>(vehicle_speed));
+  if (val_xp) val_xp->text = std::to_string(xp_points);
+  if (val_mistakes) val_mistakes->text = std::to_string(tot_mistakes);
+}
+
+void MainGameplay::OnLateUpdate() {
+  if (!go || !vehicle || !vController) return;
+  const float now = Now();
+  // 3. The engine sounds start 2 s after an ignition.
+  if (ignited_engine && now - engine_last_update > 2.0f) {
+    ignited_engine = false;
+    if (vehicle->soundController) vehicle->soundController->silent = false;
+  }
+  // 4.
+  UpdateDashboard();
+  // 7. A stalled engine stops.
+  if (engine_on && !ignited_engine && vController->drivetrain.Rpm() < 100) StartStopEngine(false);
+  // 8. The gearbox follows the transmission choice.
+  if (transmission_mode == 2) {
+    vController->drivetrain.automatic = false;
+    vController->drivetrain.auto_clutch = false;
+  } else if (transmission_mode == 1) {
+    vController->drivetrain.automatic = false;
+  }
+  // 9.
+  if (gear_reverse && vController->drivetrain.Gear() != 0) vController->GearReverse();
+  // 13. Driving starts half a second after the start-up.
+  if (!driving_started_ && now - start_time >= 0.5f) StartDriving();
+  // 17. The lesson clock.
+  if (IsLesson() && now - last_clock_tick_ >= 1.0f) {
+    last_clock_tick_ = now;
+    ++total_played_seconds;
+    if (val_time) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:%02d", total_played_seconds / 60,
+                    total_played_seconds % 60);
+      val_time->text = text;
+    }
+  }
+  // 31.
+  if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
+}
