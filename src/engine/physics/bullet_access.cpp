@@ -14,8 +14,9 @@ btDiscreteDynamicsWorld* BulletWorldOf(World& world) {
 }
 
 btRigidBody* BulletBodyOf(RigidBody& body) {
-  if (!body.handle) return nullptr;
-  auto& entry = static_cast<BodyEntry&>(*body.handle);
+  BodyEntry* own = OwnEntry(body);
+  if (!own) return nullptr;
+  BodyEntry& entry = *own;
   if (!entry.registered) return nullptr;
   entry.core->FlushPending();  // its colliders' shapes in place
   return entry.body.get();

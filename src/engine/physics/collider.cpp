@@ -5,23 +5,27 @@
 namespace engine {
 
 namespace {
-PhysicsCore* HandleCore(PhysicsHandle* handle) { return handle ? handle->core : nullptr; }
+PhysicsCore* HandleCore(Collider& c) {
+  ColliderEntry* entry = OwnEntry(c);
+  return entry ? entry->core : nullptr;
+}
 }  // namespace
 
 Collider::~Collider() {
-  if (PhysicsCore* core = HandleCore(handle)) core->UnregisterCollider(*this, true);
+  if (PhysicsCore* core = HandleCore(*this)) core->UnregisterCollider(*this, true);
 }
 
 void Collider::OnEnable() {
+  OwnEntry(*this);  // a copy's inherited handle goes
   if (PhysicsCore* core = CoreOf(world())) core->RegisterCollider(*this);
 }
 
 void Collider::OnDisable() {
-  if (PhysicsCore* core = HandleCore(handle)) core->UnregisterCollider(*this);
+  if (PhysicsCore* core = HandleCore(*this)) core->UnregisterCollider(*this);
 }
 
 void Collider::Rebuild() {
-  if (PhysicsCore* core = HandleCore(handle)) {
+  if (PhysicsCore* core = HandleCore(*this)) {
     core->RebuildCollider(*this);
   } else if (IsActiveAndEnabled()) {
     if (PhysicsCore* installed = CoreOf(world())) installed->RegisterCollider(*this);
@@ -29,7 +33,7 @@ void Collider::Rebuild() {
 }
 
 RigidBody* Collider::AttachedBody() const {
-  if (const auto* entry = static_cast<const ColliderEntry*>(handle); entry && entry->built)
+  if (const ColliderEntry* entry = OwnEntry(*this); entry && entry->built)
     return entry->body ? entry->body->component : nullptr;
   // Not built (or no physics): the body it would belong to.
   for (const Transform* t = &transform(); t; t = t->Parent()) {

@@ -246,6 +246,29 @@ class PhysicsCore {
   bool stepping_ = false;  // events wait for DeliverEvents
 };
 
+// The entry behind a component's handle when the handle is its own. A copy of a component
+// (World::Clone, templates, pools) starts out with its original's handle; the non-const
+// forms drop such a handle, so the copy registers as itself and never reaches into the
+// original's entry.
+inline ColliderEntry* OwnEntry(Collider& c) {
+  auto* entry = static_cast<ColliderEntry*>(c.handle);
+  if (entry && entry->component != &c) c.handle = entry = nullptr;
+  return entry;
+}
+inline const ColliderEntry* OwnEntry(const Collider& c) {
+  const auto* entry = static_cast<const ColliderEntry*>(c.handle);
+  return entry && entry->component == &c ? entry : nullptr;
+}
+inline BodyEntry* OwnEntry(RigidBody& b) {
+  auto* entry = static_cast<BodyEntry*>(b.handle);
+  if (entry && entry->component != &b) b.handle = entry = nullptr;
+  return entry;
+}
+inline const BodyEntry* OwnEntry(const RigidBody& b) {
+  const auto* entry = static_cast<const BodyEntry*>(b.handle);
+  return entry && entry->component == &b ? entry : nullptr;
+}
+
 // The physics of the world a component lives in, or null.
 PhysicsCore* CoreOf(World& world);
 

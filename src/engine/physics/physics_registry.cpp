@@ -39,16 +39,16 @@ BodyEntry* PhysicsCore::NearestRegisteredBody(const Collider& collider) const {
     const GameObject& object = t->game_object();
     for (int i = 0; i < object.ComponentCount(); ++i) {
       auto* body = dynamic_cast<RigidBody*>(object.ComponentAt(i));
-      if (!body || !body->handle || body->handle->core != this) continue;
-      auto* entry = static_cast<BodyEntry*>(body->handle);
-      if (entry->registered) return entry;
+      if (!body) continue;
+      BodyEntry* entry = OwnEntry(*body);
+      if (entry && entry->core == this && entry->registered) return entry;
     }
   }
   return nullptr;
 }
 
 void PhysicsCore::RegisterCollider(Collider& collider) {
-  if (collider.handle || !Usable(collider)) return;
+  if (OwnEntry(collider) || !Usable(collider)) return;
   auto made = std::make_unique<ColliderEntry>(*this, collider);
   ColliderEntry& entry = *made;
   entry.list_index = colliders_.size();
@@ -80,13 +80,14 @@ void PhysicsCore::FlushPending() {
 }
 
 void PhysicsCore::UnregisterCollider(Collider& collider, bool quiet) {
-  if (!collider.handle || collider.handle->core != this) return;
+  ColliderEntry* entry = OwnEntry(collider);
+  if (!entry || entry->core != this) return;
   Scope scope(*this);
-  RemoveCollider(static_cast<ColliderEntry&>(*collider.handle), quiet, true);
+  RemoveCollider(*entry, quiet, true);
 }
 
 bool PhysicsCore::AddCollider(Collider& collider, bool rebuild_body) {
-  if (collider.handle || !Usable(collider)) return false;
+  if (OwnEntry(collider) || !Usable(collider)) return false;
   auto made = std::make_unique<ColliderEntry>(*this, collider);
   ColliderEntry& entry = *made;
   entry.list_index = colliders_.size();
@@ -226,11 +227,12 @@ void PhysicsCore::DropCollider(ColliderEntry& entry) {
 
 void PhysicsCore::RebuildCollider(Collider& collider) {
   Scope scope(*this);
-  if (!collider.handle || collider.handle->core != this) {
+  ColliderEntry* own = OwnEntry(collider);
+  if (!own || own->core != this) {
     AddCollider(collider, true);
     return;
   }
-  auto& entry = static_cast<ColliderEntry&>(*collider.handle);
+  ColliderEntry& entry = *own;
   if (!entry.built) return;  // built from the current settings anyway
   BodyEntry* body = NearestRegisteredBody(collider);
   const bool own_object = entry.object != nullptr;
@@ -297,7 +299,7 @@ bool PhysicsCore::ReshapeInPlace(ColliderEntry& entry) {
 void PhysicsCore::RegisterBody(RigidBody& component) {
   if (!Usable(component)) return;
   Scope scope(*this);
-  auto* entry = static_cast<BodyEntry*>(component.handle);
+  BodyEntry* entry = OwnEntry(component);
   if (entry && (entry->core != this || entry->registered)) return;
   if (!entry) {
     auto made = std::make_unique<BodyEntry>(*this, component);
@@ -342,12 +344,10 @@ void PhysicsCore::RegisterBody(RigidBody& component) {
   std::vector<Collider*> adopt;
   // Pending ones find it when they are built.
   for (Collider* c : component.game_object().GetComponentsInChildren<Collider>())
-    if (NearestRegisteredBody(*c) == &body &&
-        !(c->handle && !static_cast<ColliderEntry*>(c->handle)->built))
+    if (NearestRegisteredBody(*c) == &body && !(OwnEntry(*c) && !OwnEntry(*c)->built))
       adopt.push_back(c);
   for (Collider* c : adopt) {
-    if (c->handle && c->handle->core == this)
-      RemoveCollider(static_cast<ColliderEntry&>(*c->handle), false, true);
+    if (ColliderEntry* e = OwnEntry(*c); e && e->core == this) RemoveCollider(*e, false, true);
     AddCollider(*c, false);
   }
   RebuildBodyShape(body);
@@ -356,7 +356,7 @@ void PhysicsCore::RegisterBody(RigidBody& component) {
 }
 
 void PhysicsCore::UnregisterBody(RigidBody& component, bool quiet) {
-  auto* entry = static_cast<BodyEntry*>(component.handle);
+  BodyEntry* entry = OwnEntry(component);
   if (!entry || entry->core != this || !entry->registered) return;
   Scope scope(*this);
   BodyEntry& body = *entry;
@@ -392,7 +392,7 @@ void PhysicsCore::UnregisterBody(RigidBody& component, bool quiet) {
 }
 
 void PhysicsCore::ForgetBody(RigidBody& component) {
-  auto* entry = static_cast<BodyEntry*>(component.handle);
+  BodyEntry* entry = OwnEntry(component);
   if (!entry || entry->core != this) return;
   UnregisterBody(component, true);
   component.handle = nullptr;

@@ -13,21 +13,21 @@ namespace {
 
 // The Bullet body while the component is registered, else null.
 btRigidBody* Live(const RigidBody& body) {
-  const auto* entry = static_cast<const BodyEntry*>(body.handle);
+  const BodyEntry* entry = OwnEntry(body);
   return entry && entry->registered ? entry->body.get() : nullptr;
 }
 
 // The same, with the body's shape, mass and settings up to date first (forces and
 // torques depend on them; the game may have written fields since the last step).
 btRigidBody* Current(RigidBody& body) {
-  auto* entry = static_cast<BodyEntry*>(body.handle);
+  BodyEntry* entry = OwnEntry(body);
   if (!entry || !entry->registered) return nullptr;
   entry->core->FlushPending();
   entry->core->ApplyBodySettings(*entry, false);
   return entry->body.get();
 }
 
-BodyEntry* Entry(RigidBody& body) { return static_cast<BodyEntry*>(body.handle); }
+BodyEntry* Entry(RigidBody& body) { return OwnEntry(body); }
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -43,24 +43,24 @@ bool CheckFinite(const RigidBody& body, const char* what, const Vec3& v) {
 }  // namespace
 
 RigidBody::~RigidBody() {
-  if (handle) handle->core->ForgetBody(*this);
+  if (BodyEntry* entry = Entry(*this)) entry->core->ForgetBody(*this);
 }
 
 void RigidBody::OnEnable() {
-  if (handle) {
-    handle->core->RegisterBody(*this);
+  if (BodyEntry* entry = Entry(*this)) {
+    entry->core->RegisterBody(*this);
   } else if (PhysicsCore* core = CoreOf(world())) {
     core->RegisterBody(*this);
   }
 }
 
 void RigidBody::OnDisable() {
-  if (handle) handle->core->UnregisterBody(*this);
+  if (BodyEntry* entry = Entry(*this)) entry->core->UnregisterBody(*this);
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
   kinematic_ = kinematic;
-  if (Live(*this)) handle->core->ApplyBodySettings(*Entry(*this), false);
+  if (Live(*this)) Entry(*this)->core->ApplyBodySettings(*Entry(*this), false);
 }
 
 void RigidBody::SetMass(float m) {
@@ -70,7 +70,7 @@ void RigidBody::SetMass(float m) {
     return;
   }
   mass = m;
-  if (Live(*this)) handle->core->ApplyBodySettings(*Entry(*this), false);
+  if (Live(*this)) Entry(*this)->core->ApplyBodySettings(*Entry(*this), false);
 }
 
 void RigidBody::SetDrag(float d) {
@@ -81,7 +81,7 @@ void RigidBody::SetDrag(float d) {
     return;
   }
   drag = d;
-  if (Live(*this)) handle->core->ApplyBodySettings(*Entry(*this), false);
+  if (Live(*this)) Entry(*this)->core->ApplyBodySettings(*Entry(*this), false);
 }
 
 Vec3 RigidBody::Velocity() const {
@@ -214,7 +214,7 @@ void RigidBody::Teleport(const Vec3& position, const Quat& rotation) {
 void RigidBody::SetCenterOfMass(const Vec3& local) {
   if (!CheckFinite(*this, "SetCenterOfMass", local)) return;
   center_of_mass_ = local;
-  if (Current(*this)) handle->core->RebuildBodyShape(*Entry(*this));
+  if (Current(*this)) Entry(*this)->core->RebuildBodyShape(*Entry(*this));
 }
 
 }  // namespace engine

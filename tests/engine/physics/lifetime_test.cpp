@@ -109,6 +109,32 @@ TEST_F(LifetimeTest, ChildColliderOfABodyGoesAloneOrWithItsBody) {
   EXPECT_EQ(physics->BodyCount(), 1);
 }
 
+TEST_F(LifetimeTest, CopiesOfPhysicsObjectsAreTheirOwn) {
+  Floor();
+  GameObject& cart = world.CreateObject("cart");
+  cart.transform().SetPosition({0, 2, 0});
+  cart.AddComponent<RigidBody>();
+  cart.AddComponent<BoxCollider>();
+  world.CreateObject("roof", &cart.transform()).AddComponent<SphereCollider>();
+  Frames(1);
+  GameObject* copy = world.Clone(cart);
+  copy->transform().SetPosition({5, 4, 0});
+  EXPECT_EQ(physics->BodyCount(), 2);
+  EXPECT_EQ(physics->ColliderCount(), 5);  // floor, two each
+  EXPECT_NE(copy->GetComponent<RigidBody>()->handle, cart.GetComponent<RigidBody>()->handle);
+  Frames(100);
+  EXPECT_NEAR(copy->transform().Position().x, 5.0f, 0.05f);
+  EXPECT_LT(copy->transform().Position().y, 1.0f);
+  world.DestroyImmediate(*copy);
+  Frames(1);
+  EXPECT_EQ(physics->BodyCount(), 1);
+  EXPECT_EQ(physics->ColliderCount(), 3);
+  const float resting = cart.transform().Position().y;
+  cart.GetComponent<RigidBody>()->SetVelocity({0, 5, 0});
+  Frames(1);
+  EXPECT_GT(cart.transform().Position().y, resting + 0.05f);  // the original still simulates
+}
+
 // Destroys whatever comes in, at once, while the events of that step are going out.
 struct Shredder : Component {
   void OnTriggerEntered(GameObject& other) override { world().DestroyImmediate(other); }
