@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/bullet_access.h"
@@ -223,6 +224,7 @@ class PhysicsCore {
   void SyncBeforeStep();
   bool SyncStatic(ColliderEntry& entry);  // false when it dropped out
   void WriteBackAfterStep();
+  void WriteBack(BodyEntry& body);
   void MoveAttachedTriggers(BodyEntry& body);
   void PruneActions();
 
@@ -240,6 +242,7 @@ class PhysicsCore {
   std::vector<ColliderEntry*> pending_;             // registered, not yet built
   std::vector<std::unique_ptr<BodyEntry>> bodies_;  // every body entry, registered or not
   std::vector<BodyEntry*> active_bodies_;
+  std::vector<std::pair<int, BodyEntry*>> parented_;  // scratch of WriteBackAfterStep
   std::vector<std::shared_ptr<BulletActionRegistration::Slot>> actions_;
   ContactPairs pairs_;
   int scope_depth_ = 0;

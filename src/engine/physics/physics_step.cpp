@@ -1,6 +1,7 @@
 // One physics step: what the game changed since the last one goes into Bullet (settings,
 // kinematic and static poses, bodies the game moved), Bullet steps once, the dynamic poses
 // go back to the Transforms, and the contact pairs are read for the events.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/collider_shapes.h"
@@ -99,19 +100,34 @@ bool PhysicsCore::SyncStatic(ColliderEntry& entry) {
 }
 
 void PhysicsCore::WriteBackAfterStep() {
+  parented_.clear();
   for (BodyEntry* body : active_bodies_) {
-    btRigidBody& bt = *body->body;
-    // Sleeping bodies did not move; kinematic ones follow their Transform.
-    if (body->kinematic || !bt.isActive()) continue;
-    const btTransform pose = bt.getWorldTransform() * body->com_offset.inverse();
-    Transform& t = body->component->transform();
-    t.SetPosition(FromBt(pose.getOrigin()));
-    t.SetRotation(FromBt(pose.getRotation()));
-    // What the Transform reads back, so only a real move by the game looks like one.
-    body->synced_position = t.Position();
-    body->synced_rotation = t.Rotation();
-    if (!body->triggers.empty()) MoveAttachedTriggers(*body);
+    if (body->kinematic) continue;  // it follows its Transform
+    if (const Transform* parent = body->component->transform().Parent()) {
+      int depth = 1;
+      for (; parent->Parent(); parent = parent->Parent()) ++depth;
+      parented_.push_back({depth, body});
+    } else if (body->body->isActive()) {  // a sleeping one did not move
+      WriteBack(*body);
+    }
   }
+  if (parented_.empty()) return;
+  // A body under another object keeps its own world pose whatever its parents did, so it is
+  // written after them, parents first, even asleep.
+  std::stable_sort(parented_.begin(), parented_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, body] : parented_) WriteBack(*body);
+}
+
+void PhysicsCore::WriteBack(BodyEntry& body) {
+  const btTransform pose = body.body->getWorldTransform() * body.com_offset.inverse();
+  Transform& t = body.component->transform();
+  t.SetPosition(FromBt(pose.getOrigin()));
+  t.SetRotation(FromBt(pose.getRotation()));
+  // What the Transform reads back, so only a real move by the game looks like one.
+  body.synced_position = t.Position();
+  body.synced_rotation = t.Rotation();
+  if (!body.triggers.empty()) MoveAttachedTriggers(body);
 }
 
 void PhysicsCore::SetGravity(const btVector3& g) {

@@ -228,6 +228,27 @@ TEST_F(RigidBodyTest, CollidersOfChildObjectsMakeOneBody) {
   EXPECT_NEAR(cart.transform().GetChild(0)->Position().x, -1.0f, 0.02f);
 }
 
+TEST_F(RigidBodyTest, ABodyUnderAnotherKeepsItsOwnMotion) {
+  GameObject& truck = world.CreateObject("truck");
+  truck.transform().SetPosition({0, 10, 0});
+  GameObject& trailer = world.CreateObject("trailer", &truck.transform());
+  trailer.transform().SetLocalPosition({0, 0, 5});
+  // The trailer's body registers first, so it is not written after the truck's by luck.
+  auto* trailer_body = trailer.AddComponent<RigidBody>();
+  trailer_body->use_gravity = false;
+  trailer.AddComponent<BoxCollider>();
+  truck.AddComponent<RigidBody>();
+  truck.AddComponent<BoxCollider>();
+  truck.GetComponent<RigidBody>()->SetVelocity({3, 0, 0});
+  Frames(50);
+  EXPECT_NEAR(truck.transform().Position().x, 3.0f, 0.01f);
+  EXPECT_LT(truck.transform().Position().y, 6.0f);
+  // The trailer floats where it was, whatever its parent did.
+  EXPECT_NEAR(trailer.transform().Position().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(trailer.transform().Position().y, 10.0f, 1e-3f);
+  EXPECT_NEAR(trailer.transform().Position().z, 5.0f, 1e-3f);
+}
+
 TEST_F(RigidBodyTest, ScaleAppliesToShapes) {
   Floor();
   GameObject& big = DynamicSphere("ball", {0, 5, 0}, 0.5f);
