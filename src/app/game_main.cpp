@@ -1,6 +1,6 @@
 // quillrun: the desktop game. This build has no game window yet, so it starts the
 // headless demo: it opens the player's profile, shows where the player stands on every
-// map, and runs the engine's frame loop for a few game seconds.
+// map, and drives the chosen vehicle on the test track for a few game seconds.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "app/demo_drive.h"
 #include "app/profile_option.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
-#include "game/services/component_event_raiser.h"
 #include "game/services/startup_hooks.h"
 #include "platform/log.h"
-#include "platform/world.h"
 
 namespace {
 
@@ -39,18 +38,12 @@ void ShowProgress() {
   }
 }
 
-// Counts frames so the demo can report how fast the headless loop runs.
-struct FrameCounter : engine::Component {
-  long frames = 0;
-  void OnUpdate() override { ++frames; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"quillrun: the driving-school game"};
   std::optional<std::string> profile_path;
-  float seconds = 5.0f;
+  float seconds = 12.0f;
   cli.add_option("--profile", profile_path, "the profile file (default: the player's profile)");
   cli.add_option("--seconds", seconds, "game seconds the headless demo runs")
       ->check(CLI::Range(0.0f, 3600.0f));
@@ -72,20 +65,14 @@ int main(int argc, char** argv) {
 
   // Start-up order: the world, then the services and the persistent event raiser, then
   // the first scene.
-  engine::World world;
+  // Start-up order: the services and the persistent event raiser, then the drive.
   Tandrel::StartupHooks::RunOnce();
-  Tandrel::ComponentEventRaiser::Instance();
-  world.RegisterScene("Demo", [](engine::World& w, engine::Scene&) {
-    w.CreateObject("frame counter").AddComponent<FrameCounter>();
-  });
-  world.LoadScene("Demo");
+  std::cout << '\n';
   const auto start = std::chrono::steady_clock::now();
-  const float frame_time = 1.0f / 60.0f;
-  while (world.clock().Time() < seconds) world.Tick(frame_time);
+  if (!app::RunDemoDrive(Level::GetVehicle(), seconds, std::cout)) return 1;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const auto* counter = world.FindObjectOfType<FrameCounter>();
-  std::cout << "\nran " << (counter ? counter->frames : 0) << " frames (" << seconds
-            << " game seconds) in " << std::fixed << std::setprecision(3) << wall << " s\n";
+  std::cout << std::fixed << std::setprecision(3) << "ran " << seconds
+            << " game seconds in " << wall << " s of real time\n";
   return 0;
 }

@@ -115,7 +115,8 @@ TEST(GameDemo, RunsHeadlessAndSaysSo) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("headless demo"), std::string::npos);
   EXPECT_NE(r.out.find("SAN FRANCISCO"), std::string::npos);
-  EXPECT_NE(r.out.find("ran 60 frames"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("demo drive: Scola Hatch"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("km/h  gear"), std::string::npos) << r.out;
 }
 
 }  // namespace
