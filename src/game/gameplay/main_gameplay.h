@@ -11,6 +11,7 @@
 #include "game/gameplay/route.h"
 #include "game/services/singletons.h"
 #include "game/vehicle/vehicle_host.h"
+#include "platform/audio.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
 #include "platform/weather.h"
@@ -100,6 +101,48 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
   // A lesson whose challenge is 0, 3, 5 or 8: the traffic rules are scored.
   static bool IsRuleCheckedLesson();
 
+  // --- lesson rules and scoring (main_gameplay_rules.cpp) ---
+  float last_update_speedlimit = 0;
+  int camera_value_speed = 0;     // the average of the speed cameras passed
+  int no_damage_challenge = 0;    // 1 once the vehicle has hit something
+  engine::Label* val_camera_speed = nullptr;   // optional
+  engine::Widget* speed_flash = nullptr;       // optional flash overlay of a speed camera
+  engine::Widget* btn_seatbelt = nullptr;      // optional; hidden once used
+  engine::AudioSource* sound_speedcam = nullptr;
+  engine::AudioSource* sound_coin = nullptr;
+
+  // The accelerator control, in its order: the seatbelt and night-light faults in a
+  // lesson, then gas (or the engine start with enough fuel), and cruise control off.
+  void AcceleratorPressed();
+  void AcceleratorReleased();
+  // The seatbelt control: fastens it; the bonus only counts before any shown fault.
+  void Seatbelt();
+  // A fault when the headlights are off at night (lessons).
+  void CheckLightsIfNight();
+  // The periodic speed check: at most one penalty every 3 s above the limit + 12 km/h.
+  void CheckSpeedLimit(float now, float speed_km);
+  // The drive fails at -500 points in a lesson, or past three mistakes on an exam.
+  void CheckFailure();
+
+  // Rules raised by the vehicle's zones and collisions; each applies its own guard.
+  void SetSpeedLimit(int kmh, int mph);
+  void RuleTunnelLights(const Vehicle& v);
+  void RuleWrongWay(Vehicle& v, float now);
+  void RuleTurnSignal(const Vehicle& v, bool left);
+  void RuleSolidLine(Vehicle& v, float now);
+  void RulePedestrianCrossing(Vehicle& v, float now);
+  void RuleTrafficLight(Vehicle& v, float now, bool red);
+  void RuleStopZone(Vehicle& v, float now);
+  void RuleReverseParkAnnounced(Vehicle& v);
+  void RuleFinish(Vehicle& v, float now);
+  void RuleCollision();
+  void SpeedCameraReading(Vehicle& v, int reading, float now);
+
+  // Completion entry points. For now they only record the result (and the win bonus)
+  // and log it; the result panel, rewards and medals are filled in by the completion work.
+  void EnteredFinish();
+  void JobComplete(bool win);
+
   // --- VehicleHost ---
   bool EngineOn() const override { return engine_on; }
   void StartStopEngine(bool start) override;
@@ -142,4 +185,18 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
 
   bool driving_started_ = false;
   float last_clock_tick_ = 0;
+};
+
+// A collectable coin of the level scenes. The zone tagged "coins50" is the coin's own
+// trigger (or a child of it); a coin collected once is gone from every later drive.
+class Coin3D : public engine::Component {
+ public:
+  int coin_id = 0;  // unique among the coins of all scenes
+  bool collected = false;  // every collider of the car reports the coin: pay once
+
+  // Pays 50 money, remembers the coin in the profile, plays the driver's coin sound
+  // and removes the coin.
+  void SetCollected();
+
+  void OnCreate() override;
 };

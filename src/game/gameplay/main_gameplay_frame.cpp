@@ -75,6 +75,14 @@ void MainGameplay::OnLateUpdate() {
       val_time->text = text;
     }
   }
+  // 18. and 20. Failure by points, and by mistakes on an exam.
+  CheckFailure();
+  // 21. The speed check.
+  CheckSpeedLimit(now, vController->vehicleSpeed_Km);
+  // A speed camera's flash shows for a tenth of a second.
+  if (speed_flash && speed_flash->game_object().ActiveSelf() &&
+      now - vehicle->speedflash_update > 0.1f)
+    speed_flash->game_object().SetActive(false);
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
 }

@@ -170,6 +170,10 @@ class Vehicle : public engine::Component {
   void OnStart() override;
   void OnLateUpdate() override;
   void OnFixedUpdate() override;
+  // The rule zones and collisions of the drive (vehicle_zones.cpp).
+  void OnTriggerEntered(engine::GameObject& zone) override;
+  void OnTriggerLeft(engine::GameObject& zone) override;
+  void OnCollision(const engine::Collision& collision) override;
 
  private:
   engine::Routine StopRoutine();
