@@ -78,3 +78,32 @@ TEST(Shapes, ABoxHasItsSizeAndOutwardNormals) {
 }
 
 }  // namespace
+
+#include <map>
+
+#include "platform/localization.h"
+
+namespace {
+
+TEST(LanguageTables, EveryShippedTableLoadsAndHasEveryEnglishKey) {
+  engine::Localization texts;
+  ASSERT_EQ(texts.LoadFolder(content::DataDir() + "/lang"), 6);
+  const std::vector<std::string> languages = texts.Languages();
+  for (const char* lang : {"English", "Italian", "German", "French", "Spanish", "Brazilian"})
+    EXPECT_NE(std::find(languages.begin(), languages.end(), lang), languages.end()) << lang;
+  const char* keys[] = {"speedlimit", "no_seatbelt", "redlight", "greenlight", "crashed",
+                        "wrongway", "parkreverse", "exam"};
+  texts.SetLanguage("English");
+  std::map<std::string, std::string> english;
+  for (const char* key : keys) {
+    english[key] = texts.Get(key);
+    EXPECT_NE(english[key], key) << "English lacks " << key;
+  }
+  // Each language has its own text, not the English fallback.
+  for (const char* lang : {"Italian", "German", "French", "Spanish", "Brazilian"}) {
+    texts.SetLanguage(lang);
+    for (const char* key : keys) EXPECT_NE(texts.Get(key), english[key]) << lang << " " << key;
+  }
+}
+
+}  // namespace
