@@ -215,6 +215,7 @@ TEST_F(LessonRules, SpeedingIsAboveTheLimitPlusTwelveKmhWhateverTheDisplayUnit) 
   };
   const std::vector<Case> cases = {
       {0, 61.9f, 0, nullptr},
+      {0, 62.0f, 0, nullptr},  // the limit + 12 itself is allowed
       {0, 62.1f, 0, "Speed limit 50 KM/H"},
       {1, 61.9f, 0, nullptr},
       {1, 62.1f, 0, "Speed limit 30 MPH"},

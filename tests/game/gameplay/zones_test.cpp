@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "content/road_network_builder.h"
+#include "game/traffic/barrier.h"
+#include "game/traffic/cale_ferata.h"
 #include "game/traffic/road_tags.h"
+#include "game/traffic/semafor.h"
+#include "game/traffic/trecere_pietoni.h"
 #include "lesson_drive_fixture.h"
+#include "platform/animation.h"
 
 namespace {
 
@@ -149,7 +155,13 @@ TEST_F(Zones, TheSpeedCameraMeasuresOncePerPassAndAveragesThePasses) {
   EXPECT_GT(car->speedflash_update, 0);
   world.RunFrames(25, kFrame);  // still inside, faster now
   EXPECT_EQ(car->cameraIndex, 1);
+  // A second camera zone overlapping the first: not left yet, so no reading.
+  const engine::Vec3 q = CarAt();
+  engine::GameObject& cam2 = Zone("SpeedCam", {q.x, 1, q.z}, {6, 4, 6});
+  world.RunFrames(2, kFrame);
+  EXPECT_EQ(car->cameraIndex, 1);
   EXPECT_EQ(main->camera_value_speed, first);
+  world.Destroy(cam2);
 
   // Stopped outside, then placed in it again standing still: the average halves.
   main->AcceleratorReleased();
@@ -274,6 +286,72 @@ TEST_F(Zones, ACoinIsCollectedOnceForEveryDrive) {
   EXPECT_FALSE(coin);
   PassThrough(20, 0);
   EXPECT_EQ(Level::GetMoney(), 150);
+}
+
+TEST_F(Zones, TheRoadFurnitureIsToldByItsZones) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const content::RoadNetwork net = content::BuildRoadNetwork(
+      world,
+      {.zones = {{.name = "wrong", .tag = road_tags::kInterzis, .box = {.position = {60, 1, 0}}}},
+       .one_way_entries = {{.name = "entry",
+                            .box = {.position = {40, 1, 0}},
+                            .wrong_way_zone = "wrong"}},
+       .traffic_lights = {{.name = "light",
+                           .heads = {{.name = "south",
+                                      .stop_line = {.position = {-40, 1, 0}}},
+                                     {.name = "west", .stop_line = {.position = {-40, 1, 60}}}}}},
+       .barriers = {{.name = "gate", .position = {20, 0, 0}, .zone = {.position = {20, 1, 0}}}},
+       .railway_crossings = {{.name = "rails",
+                              .zone = {.position = {-80, 1, -60}, .size = {6, 4, 12}},
+                              .train_start = {-200, 1, -60},
+                              .target_train_pos = {100, 1, -60},
+                              .train_yaw = 90,
+                              .start_trigger = {.position = {-80, 1, 0}},
+                              .stop0 = {.position = {-80, 1, -50}},
+                              .stop1 = {.position = {-80, 1, -70}},
+                              .barrier0 = {-76, 0, -52},
+                              .barrier1 = {-84, 0, -68}}},
+       .pedestrian_crossings = {{.name = "zebra",
+                                 .crossing_area = {.position = {80, 1, 60}},
+                                 .rule_zone = {.position = {80, 1, 64}},
+                                 .stop0 = {.position = {80, 1, 70}},
+                                 .stop1 = {.position = {80, 1, 50}},
+                                 .walk = {{76, 0, 60}, {84, 0, 60}}}}});
+  world.Tick(kFrame);
+  ASSERT_EQ(net.faults, 0);
+
+  auto* gate = net.Get<Barrier>("gate");
+  MoveCarTo(20, 0);
+  EXPECT_TRUE(gate->anim->IsPlaying(Barrier::kGateOpen));
+  MoveCarTo(20, -10);
+  EXPECT_TRUE(gate->anim->IsPlaying(Barrier::kGateClose));
+
+  // The right way into the one-way street disarms its wrong-way zone.
+  PassThrough(40, 0);
+  EXPECT_TRUE(net.Object("wrong")->CompareTag(road_tags::kUntagged));
+  PassThrough(60, 0);
+  EXPECT_EQ(main->xp_points, 0);
+
+  auto* crossing = net.Get<CaleFerata>("rails");
+  PassThrough(-80, 0);
+  EXPECT_TRUE(crossing->already_done);
+  EXPECT_TRUE(crossing->train_go);
+
+  // Into the head that is on: its turn lasts 5 s longer.
+  auto* light = net.Get<Semafor>("light");
+  const int start = light->startTime;
+  MoveCarTo(-40, 10);
+  MoveCarTo(-40, 0);
+  EXPECT_EQ(light->startTime, start + 5);
+
+  // The walker of a crossing is knocked down through the crossing.
+  engine::GameObject* walker = net.Object("zebra/walker/body");
+  ASSERT_NE(walker, nullptr);
+  engine::Collision hit;
+  hit.other = walker;
+  hit.contacts.push_back({walker->transform().Position(), {0, 0, 1}, -0.01f});
+  car->OnCollision(hit);
+  EXPECT_TRUE(net.Get<TrecerePietoni>("zebra")->WasHit());
 }
 
 // --- collisions ---
