@@ -192,7 +192,7 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
 class Coin3D : public engine::Component {
  public:
   int coin_id = 0;  // unique among the coins of all scenes
-  bool collected = false;  // every collider of the car reports the coin: pay once
+  bool collected = false;  // a car with several colliders reports it more than once
 
   // Pays 50 money, remembers the coin in the profile, plays the driver's coin sound
   // and removes the coin.

@@ -146,13 +146,18 @@ TEST_F(Zones, TheSpeedCameraMeasuresOncePerPassAndAveragesThePasses) {
   world.RunFrames(50, kFrame);
   const engine::Vec3 p = CarAt();
   const float speed = main->vController->vehicleSpeed_Km;
+  engine::GameObject& flash = world.CreateObject("flash");
+  main->speed_flash = flash.AddComponent<engine::Widget>();
+  flash.SetActive(false);
   engine::GameObject& cam = Zone("SpeedCam", {p.x, 1, p.z}, {40, 4, 40});
-  world.Tick(kFrame);
+  world.RunFrames(2, kFrame);
   ASSERT_EQ(car->cameraIndex, 1);
   const int first = main->camera_value_speed;
   EXPECT_GT(first, 15);
   EXPECT_NEAR(first, speed, 2.0f);
-  EXPECT_GT(car->speedflash_update, 0);
+  EXPECT_TRUE(flash.ActiveSelf());
+  world.RunFrames(6, kFrame);
+  EXPECT_FALSE(flash.ActiveSelf());  // a tenth of a second
   world.RunFrames(25, kFrame);  // still inside, faster now
   EXPECT_EQ(car->cameraIndex, 1);
   // A second camera zone overlapping the first: not left yet, so no reading.
