@@ -359,6 +359,13 @@ TEST_F(Zones, TheRoadFurnitureIsToldByItsZones) {
   EXPECT_TRUE(net.Get<TrecerePietoni>("zebra")->WasHit());
 }
 
+TEST_F(Zones, TheBusStopHintZoneIsUsedOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  engine::Ref<engine::GameObject> zone(&Zone("tutorial", {20, 1, 0}));
+  PassThrough(20, 0);
+  EXPECT_FALSE(zone);
+}
+
 // --- collisions ---
 
 class Hits : public LessonDrive {
