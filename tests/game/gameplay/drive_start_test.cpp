@@ -48,7 +48,8 @@ class DriveStart : public ::testing::Test {
       w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
       w.CreateObject("Popup").AddComponent<Popup>();
       engine::GameObject& ground = w.CreateObject("ground");
-      ground.AddComponent<engine::BoxCollider>()->size = {2000, 1, 2000};
+      // Wheel rays miss very large boxes in Bullet; real maps use meshes.
+      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
       ground.transform().SetPosition({0, -0.5f, 0});
       main = w.CreateObject("Main").AddComponent<MainGameplay>();
     });
@@ -177,6 +178,17 @@ TEST_F(DriveStart, DrivingStartsHalfASecondAfterStartUpWithTheEngineRunning) {
   world.RunFrames(30, 0.02f);
   EXPECT_TRUE(main->engine_on);
   EXPECT_FALSE(MainGameplay::paused);
+}
+
+TEST_F(DriveStart, TheSpawnedVehicleDrivesOnceDrivingHasStarted) {
+  Start();
+  world.RunFrames(50, 0.02f);  // driving starts half a second after start-up
+  ASSERT_TRUE(main->engine_on);
+  main->vController->gas = 1;  // the first throttle also releases the start-up handbrake
+  world.RunFrames(200, 0.02f);
+  EXPECT_FALSE(main->vehicle->handbrake);
+  EXPECT_GT(main->vController->vehicleSpeed_Km, 15);
+  EXPECT_GT(main->vehicle->distance, 5);
 }
 
 TEST_F(DriveStart, TheWayBackToTheMenuCompletesWhilePaused) {
