@@ -138,10 +138,44 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
   void RuleCollision();
   void SpeedCameraReading(Vehicle& v, int reading, float now);
 
-  // Completion entry points. For now they only record the result (and the win bonus)
-  // and log it; the result panel, rewards and medals are filled in by the completion work.
+  // --- completion and rewards (main_gameplay_completion.cpp) ---
+  float last_update_finish = 0;
+  bool show_fullad = false;
+  float last_update_showfullad = 0;
+  int full_ads_shown = 0;  // full-screen ads handed to the ads service so far
+  bool rewarded_video_available = false;
+  engine::GameObject* Panel_JobDone = nullptr;
+  engine::Label* jobdone_title = nullptr;
+  engine::GameObject* container_win = nullptr;
+  engine::GameObject* container_fail = nullptr;
+  engine::GameObject* container_fail_for_challenges = nullptr;
+  engine::Label* jobdone_xp = nullptr;
+  engine::Label* jobdone_passengers = nullptr;
+  engine::Label* jobdone_time = nullptr;
+  engine::Label* jobdone_current_level = nullptr;
+  engine::Label* job_fail_name = nullptr;
+  engine::GameObject* star_1 = nullptr;
+  engine::GameObject* star_2 = nullptr;
+  engine::GameObject* star_3 = nullptr;
+  engine::GameObject* container_5coins = nullptr;
+  engine::GameObject* btn_next_route = nullptr;
+  engine::GameObject* btn_watch_rewarded = nullptr;
+  engine::AudioSource* sound_jobdone = nullptr;
+
+  // The finish zone was entered: the lesson is won 1.5 s later.
   void EnteredFinish();
+  // Fixes the drive's result once; every call also asks for the full-screen ad again.
   void JobComplete(bool win);
+  // A rewarded video watched from the result screen: the drive's points count once more.
+  void DoubleXP();
+  // Result-screen buttons.
+  void NextRoute();
+  void RestartRoute();
+  void ResultMainMenu();
+  // Closing the result panel releases the vehicle; the drive keeps its result.
+  void CloseResult();
+  // The per-frame part: the finish delay and the pending full-screen ad.
+  void UpdateCompletion(float now);
 
   // --- VehicleHost ---
   bool EngineOn() const override { return engine_on; }

@@ -83,6 +83,8 @@ void MainGameplay::OnLateUpdate() {
   if (speed_flash && speed_flash->game_object().ActiveSelf() &&
       now - vehicle->speedflash_update > 0.1f)
     speed_flash->game_object().SetActive(false);
+  // 1, 22. The pending full-screen ad and the finish.
+  UpdateCompletion(now);
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
 }

@@ -182,21 +182,6 @@ void MainGameplay::SpeedCameraReading(Vehicle& v, int reading, float now) {
 
 // --- completion ---
 
-void MainGameplay::EnteredFinish() {
-  if (jobcomplete) return;
-  enteredfinish = true;
-  engine::log::Info("The finish is reached");
-}
-
-void MainGameplay::JobComplete(bool win) {
-  if (jobcomplete) return;
-  jobcomplete = true;
-  if (win) xp_points += 1500;
-  engine::log::Info(win ? "The drive is won with " + std::to_string(xp_points) + " points"
-                        : "The drive is failed with " + std::to_string(xp_points) +
-                              " points and " + std::to_string(tot_mistakes) + " mistakes");
-}
-
 // --- coins ---
 
 void Coin3D::OnCreate() {
