@@ -218,6 +218,7 @@ void MainGameplay::SportMode() {
     d.throttle_response_time = 1;
     d.shift_time = 0.5f;
     acceleration_factor = 0.85f;
+    if (btn_sport) btn_sport->color = ColorWhite();
   } else {
     d.max_power = init_hp;
     d.max_torque = init_torque;
@@ -226,6 +227,7 @@ void MainGameplay::SportMode() {
     d.shift_time = init_shift_time;
     d.throttle_response_time = 0.1f;
     acceleration_factor = 1;
+    if (btn_sport) btn_sport->color = ColorGreen();
   }
 }
 
@@ -302,6 +304,15 @@ void MainGameplay::Pause(bool on) {
 void MainGameplay::HideMainPanels(bool show) {
   for (engine::GameObject* p : {Panel_Dashboard, Panel_Left, Panel_Right})
     if (p) p->SetActive(show);
+  if (show) {
+    if (vehicle && vehicle->parking_sensors_on) ShowParkingSensorDisplays(true);
+    SetGUISteering();
+  } else {
+    ShowParkingSensorDisplays(false);
+  }
+  // The touch wheel is only ever shown once its start-up delay has passed.
+  if (Level::GetDrivingMode() == 2 && steering_wheel) steering_wheel->SetActive(show && swheel_set);
+  if (Level::multiplayer == 1 && Mp_Top_Panel) Mp_Top_Panel->SetActive(show);
 }
 
 void MainGameplay::MainMenu() {
@@ -347,14 +358,20 @@ void MainGameplay::StartStopEngine(bool start) {
     vController->handbrakeValue = 1;
     vehicle->Headlights(0);
     headlights_phase = 0;
+    ShowHeadlightIcons(0);
     return;
   }
-  if (vehicle->current_fuel_left <= 0) return;  // the failed-start sound comes with the HUD
+  if (vehicle->current_fuel_left <= 0) {
+    if (sound_failed_start && !sound_failed_start->IsPlaying()) sound_failed_start->Play();
+    return;
+  }
   engine_on = true;
   ignited_engine = true;
   engine_last_update = Now();
   if (vehicle->start_engine) vehicle->start_engine->Play();
   if (!vehicle->first_handbrake) vController->handbrakeValue = 0;
+  if (Level::multiplayer == 1 && race_started && vehicle->rigidbody)
+    vehicle->rigidbody->SetKinematic(false);
   if (vController->drivetrain.Rpm() < 100) vController->start_engine = true;
 }
 

@@ -10,17 +10,21 @@
 #include "game/gameplay/map.h"
 #include "game/gameplay/route.h"
 #include "game/services/singletons.h"
+#include "game/traffic/traffic_host.h"
 #include "game/vehicle/vehicle_host.h"
 #include "platform/audio.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
 #include "platform/weather.h"
 
+class FlyPanel;
 class Popup;
 class Vehicle;
 class VehicleController;
 
-class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public VehicleHost {
+class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
+                     public VehicleHost,
+                     public TrafficHost {
  public:
   // --- statics shared with objects that hold no reference to the driver ---
   static inline bool paused = false;
@@ -93,7 +97,7 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
   // --- operations ---
   void Pause(bool on);
   void MainMenu();
-  bool IsNight() const;
+  bool IsNight() const override;
   bool IsRaining() const override;
   int GetCurrCity() const;
   // True when the drive is a lesson: neither free ride nor multiplayer.
@@ -177,6 +181,111 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
   // The per-frame part: the finish delay and the pending full-screen ad.
   void UpdateCompletion(float now);
 
+  // --- driver controls (main_gameplay_controls.cpp) ---
+  int ui_mirrors_mode = 0;  // 0 none, 1 right, 2 left, 3 both on-screen mirror images
+  bool backup_camera_active = false;
+  bool refilling = false;
+  float last_update_timer = 0;  // when the refuel began
+  int current_point_id = 0;     // 1: a fuel-point prompt waits for the engine to stop
+  bool swheel_set = false;      // the touch wheel has been shown once
+  float last_update_swheel = 0;
+  bool stop_the_time = false;  // a tutorial freeze waits for its second of real time
+  double last_update_stoptime = 0;
+  bool fwgearset = false;                // the one-shot first-gear step has run
+  bool steering_layout_applied = false;  // once driving has started
+  bool race_countdown = false, race_started = false, reactivate_vehicle = false;
+  float last_update_race = 0, last_update_reactivate = 0;
+  // Set by the camera controller while the in-car camera is the one in use: the
+  // vehicle's mirrors stay on for the cockpit even without on-screen mirrors.
+  bool interior_camera_active = false;
+  // The drive's listener volume. The platform has no listener yet; the hint freeze
+  // records here what it would mute.
+  float listener_volume = 1;
+  // Dashboard elements (all optional).
+  engine::GameObject* steering_buttons = nullptr;
+  engine::GameObject* steering_wheel = nullptr;  // the touch wheel
+  engine::GameObject* btn_clutch = nullptr;
+  engine::GameObject* push_pedals_1 = nullptr;
+  engine::GameObject* push_pedals_2 = nullptr;
+  engine::GameObject* slider_pedals_1 = nullptr;
+  engine::GameObject* slider_pedals_2 = nullptr;
+  engine::GameObject* gearbox_auto = nullptr;
+  engine::GameObject* gearbox_manual = nullptr;
+  engine::GameObject* gearbox_hshifter = nullptr;
+  engine::ProgressBar* gear_indicator = nullptr;  // the automatic gearbox's R/D bar
+  engine::GameObject* btn_engine = nullptr;
+  engine::GameObject* headlights_off_icon = nullptr;
+  engine::GameObject* headlights_low_icon = nullptr;
+  engine::GameObject* headlights_high_icon = nullptr;
+  engine::Widget* mirror_left_image = nullptr;
+  engine::Widget* mirror_right_image = nullptr;
+  engine::GameObject* btn_mirrors = nullptr;
+  engine::Widget* btn_sport = nullptr;
+  engine::Transform* fuel_needle = nullptr;  // turns round its local z
+  float fuel_needle_angle = 0;
+  engine::GameObject* parking_display_top = nullptr;
+  engine::GameObject* parking_display_bottom = nullptr;
+  engine::GameObject* Mp_Top_Panel = nullptr;
+  engine::Label* race_countdown_label = nullptr;
+  // The backup camera, and the minimap material whose picture it takes over.
+  engine::Camera* backup_camera = nullptr;
+  engine::TextureRef backup_camera_texture;
+  engine::MaterialRef minimap_material;
+  engine::TextureRef minimap_texture;  // the minimap's own picture while the camera is on
+  FlyPanel* Panel_Tutorial_0 = nullptr;
+  FlyPanel* Panel_Tutorial_1 = nullptr;
+  FlyPanel* Panel_Tutorial_2 = nullptr;
+  FlyPanel* Panel_Tutorial_3 = nullptr;
+  FlyPanel* Panel_Fuel_0 = nullptr;
+  FlyPanel* Panel_Fuel_1 = nullptr;
+  FlyPanel* Panel_Fuel_Wait = nullptr;
+  FlyPanel* Panel_DrivingMode = nullptr;
+  FlyPanel* Panel_Exam = nullptr;
+  engine::AudioSource* sound_failed_start = nullptr;
+  engine::AudioSource* sound_refuel = nullptr;
+  engine::AudioSource* sound_parking_sensor_1 = nullptr;
+  engine::AudioSource* sound_parking_sensor_2 = nullptr;
+  engine::AudioSource* sound_parking_sensor_3 = nullptr;
+  engine::AudioSource* sound_parking_sensor_4 = nullptr;
+  engine::AudioSource* sound_parking_sensor_B_1 = nullptr;
+  engine::AudioSource* sound_parking_sensor_B_2 = nullptr;
+  engine::AudioSource* sound_parking_sensor_B_3 = nullptr;
+  engine::AudioSource* sound_parking_sensor_B_4 = nullptr;
+
+  // The off, low and high beam icons for `phase`.
+  void ShowHeadlightIcons(int phase);
+  // -1 selects reverse, 1 first gear; other values do nothing.
+  void AutoGearSwitch(int g);
+  // -1 left, 1 right: the blinking side switches off, the other side takes over.
+  void TurnSignals(int dir);
+  // Off, low, high beam in turn; only while the engine runs.
+  void HeadlightsPhase();
+  // The next on-screen mirror mode, or the stored one when `restore_from_settings`.
+  void SwitchUIMirrors(bool restore_from_settings);
+  // The steering controls, pedals and gearbox widgets for the stored settings.
+  void SetGUISteering();
+  // The steering mode picked on Panel_DrivingMode is in the profile.
+  void DrivingModeSet();
+  // The pedal sliders: their input is 1 - the slider's value.
+  void SliderGas(float value);
+  void SliderBrake(float value);
+  void SliderClutch(float value);
+  void BackupCamera(bool on);
+  // Back on the wheels: 1.5 up, heading kept, and the game resumed.
+  void FlipVehicle();
+  // The vehicle entered a fuel point.
+  void PointFuel();
+  // The refuel offer's button: a full tank at once, free; the wait panel shows 5 s.
+  void Refill();
+  // Closes every open information panel.
+  void HidePoints();
+  void BusStopTutorial(bool on);
+  // The countdown of a multiplayer race.
+  void StartMPRace();
+  void ReActivateVehicle();
+  // The frame steps of the controls; called from the late frame update.
+  void UpdateControls(float now);
+
   // --- VehicleHost ---
   bool EngineOn() const override { return engine_on; }
   void StartStopEngine(bool start) override;
@@ -190,10 +299,10 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>, public Ve
   void SetHudColor(VehicleHud element, const engine::Color& color) override;
   void HideSpeedFlash() override {}
   void HideMainPanels(bool show) override;
-  void ShowParkingSensorDisplays(bool) override {}
-  void StopAllParkingSounds() override {}
-  void PlayParkingSoundFront(int) override {}
-  void PlayParkingSoundBack(int) override {}
+  void ShowParkingSensorDisplays(bool show) override;
+  void StopAllParkingSounds() override;
+  void PlayParkingSoundFront(int s) override;
+  void PlayParkingSoundBack(int s) override;
   Vehicle* PlayerVehicle() const override { return vehicle; }
   VehicleStatsSink* Multiplayer() override { return nullptr; }
 

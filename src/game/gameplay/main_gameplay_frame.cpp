@@ -85,6 +85,9 @@ void MainGameplay::OnLateUpdate() {
     speed_flash->game_object().SetActive(false);
   // 1, 22. The pending full-screen ad and the finish.
   UpdateCompletion(now);
+  // The driver's controls: first gear, gearbox bar, engine button, touch wheel, hint
+  // freeze, fuel point, refuel, fuel needle, backup camera and race countdown.
+  UpdateControls(now);
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
 }
