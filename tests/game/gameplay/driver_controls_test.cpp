@@ -1,6 +1,6 @@
 // The driver's controls that go through the gameplay driver, on a running lesson drive:
 // engine start and fuel, indicators, headlights, on-screen mirrors, the steering layout
-// per mode, refuelling and the parking beeps.
+// per mode, refuelling, the information panels, the backup camera and the parking beeps.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -353,10 +353,6 @@ TEST_F(DriverControls, ParkingBeepsPlayOneLevelAtATime) {
   EXPECT_EQ(playing(back), (std::array<bool, 4>{}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DriverControls, TheBusStopHintFreezesTheGameASecondLaterAndClosingItResumes) {
   Start();
   main->Panel_Tutorial_2 = Panel("Panel_Tutorial_2");
@@ -408,6 +404,42 @@ TEST_F(DriverControls, TheBackupCameraTakesTheMinimapPictureInReverseAndGivesItB
   EXPECT_FALSE(main->backup_camera_active);
   EXPECT_FALSE(main->backup_camera->game_object().ActiveSelf());
   EXPECT_EQ(main->minimap_material->main_texture, minimap);
+}
+
+TEST_F(DriverControls, ClosingTheInformationPanelsClosesEachOpenOneAndUnblocksTheDrive) {
+  Start();
+  main->Panel_Tutorial_0 = Panel("Panel_Tutorial_0");
+  main->Panel_Fuel_1 = Panel("Panel_Fuel_1");
+  main->Panel_Exam = Panel("Panel_Exam");
+  world.Tick(kFrame);
+  Level::SetTutorial(0);
+  main->Panel_Tutorial_0->Show(false);
+  main->StartStopEngine(false);
+  main->PointFuel();  // the refuel offer, blocking
+  ASSERT_TRUE(MainGameplay::anypanel_open);
+  main->HidePoints();
+  Run(0.5f);
+  EXPECT_FALSE(Shown(main->Panel_Tutorial_0));
+  EXPECT_FALSE(Shown(main->Panel_Fuel_1));
+  EXPECT_FALSE(Shown(main->Panel_Exam));
+  EXPECT_EQ(Level::GetTutorial(), 1);
+  EXPECT_FALSE(MainGameplay::anypanel_open);
+  // The first hint counts as seen only when it was open.
+  Level::SetTutorial(0);
+  main->HidePoints();
+  EXPECT_EQ(Level::GetTutorial(), 0);
+}
+
+TEST_F(DriverControls, RoadFurnitureFindsTheDriverAsItsTrafficHost) {
+  Start();
+  TrafficHostLink link = TrafficHostLink::Find(world);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link.get(), static_cast<TrafficHost*>(main));
+  EXPECT_FALSE(link.get()->IsNight());  // the lesson drives at noon
+  main->Pause(true);
+  EXPECT_TRUE(link.get()->Paused());
+  main->Pause(false);
+  EXPECT_FALSE(link.get()->Paused());
 }
 
 }  // namespace
