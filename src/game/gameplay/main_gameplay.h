@@ -286,6 +286,60 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   // The frame steps of the controls; called from the late frame update.
   void UpdateControls(float now);
 
+  // --- challenge runs (main_gameplay_challenges.cpp) ---
+  float target_top_Speed_Run = 0;   // display unit
+  float max_top_Speed_Run = 0;      // the highest displayed speed at or above the target
+  float totalTime_run = 0;          // the long countdown's remaining seconds
+  float totalTime_run1 = 0;         // the short countdown's remaining seconds
+  bool start_timer_run = true;      // until the countdown has been set up
+  int target_Top_Speed_Camera = 0;  // display unit
+  float target_quart_Mile = 20;
+  float totalTime_quart_run = 0;
+  float target_half_Mile = 0;
+  float totalTime_half_run = 0;
+  bool startMileCounter = false;  // set and cleared by the mile zones
+  // The finish has decided the challenge: its displays stay closed from then on.
+  bool challenge_judged = false;
+  // The challenge displays (all optional): a container each with its value labels.
+  engine::GameObject* container_top_speed = nullptr;
+  engine::Label* val_top_speed_current = nullptr;
+  engine::Label* val_top_speed_target = nullptr;
+  engine::GameObject* container_timer = nullptr;
+  engine::Label* val_timer = nullptr;
+  engine::GameObject* container_timer1 = nullptr;
+  engine::Label* val_timer1 = nullptr;
+  engine::GameObject* container_max2mistakes = nullptr;
+  engine::Label* val_max2mistakes = nullptr;
+  engine::GameObject* container_top_speed_camera = nullptr;
+  engine::GameObject* top_speed_camera_object = nullptr;
+  engine::Label* val_camera_target = nullptr;  // the average is val_camera_speed
+  engine::GameObject* container_max1mistake = nullptr;
+  engine::Label* val_max1mistake = nullptr;
+  engine::GameObject* container_quart_mile = nullptr;
+  engine::Label* val_quart_mile = nullptr;
+  engine::Label* val_quart_mile_target = nullptr;
+  engine::GameObject* container_nomistake = nullptr;
+  engine::Label* val_nomistake = nullptr;
+  engine::GameObject* container_half_mile = nullptr;
+  engine::Label* val_half_mile = nullptr;
+  engine::Label* val_half_mile_target = nullptr;
+  engine::GameObject* container_nodamage = nullptr;
+  engine::Label* val_nodamage = nullptr;
+
+  // The targets by the vehicle's power; also resets both countdowns and writes the mile
+  // target labels.
+  void CalculateChallengesSpecs();
+  // Hides the current challenge's display and resets its labels and target.
+  void CloseAllChallengeContainers();
+  // Minutes and seconds of a countdown into both timer labels.
+  void CountDownTimer(float totalSeconds);
+  // Seconds and hundredths of a mile run into both mile labels.
+  void CountMileTimer(float elapsed);
+  // Whether the current challenge's goal is met; made at the finish.
+  bool ChallengeWon();
+  // The per-frame display and failure of the current challenge, after the finish test.
+  void UpdateChallenges();
+
   // --- VehicleHost ---
   bool EngineOn() const override { return engine_on; }
   void StartStopEngine(bool start) override;

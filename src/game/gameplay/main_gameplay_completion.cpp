@@ -26,6 +26,7 @@ void MainGameplay::EnteredFinish() {
   if (jobcomplete) return;
   last_update_finish = Now();
   enteredfinish = true;
+  if (Level::GetChallengeType() > 0) CloseAllChallengeContainers();
 }
 
 void MainGameplay::UpdateCompletion(float now) {
@@ -34,8 +35,15 @@ void MainGameplay::UpdateCompletion(float now) {
     show_fullad = false;
     ++full_ads_shown;
   }
-  // A lesson is won 1.5 s after the finish was entered. Challenges judge their own goal.
-  if (enteredfinish && now - last_update_finish > 1.5f && Level::GetChallengeType() == 0) {
+  // A lesson is won 1.5 s after the finish was entered; a challenge is judged by its goal
+  // on the first frame after it.
+  const int challenge = Level::GetChallengeType();
+  const bool has_goal = challenge >= 1 && challenge <= LevelsInfo::k_challenge_count;
+  if (enteredfinish && has_goal) {
+    enteredfinish = false;
+    challenge_judged = true;
+    JobComplete(ChallengeWon());
+  } else if (enteredfinish && now - last_update_finish > 1.5f && !has_goal) {
     enteredfinish = false;
     JobComplete(true);
   }
@@ -164,7 +172,10 @@ void MainGameplay::RestartRoute() {
 }
 
 void MainGameplay::ResultMainMenu() {
-  if (Level::GetChallengeType() > 0) Level::SetChallengeType(0);
+  if (Level::GetChallengeType() > 0) {
+    CloseAllChallengeContainers();
+    Level::SetChallengeType(0);
+  }
   MainMenu();
 }
 

@@ -90,4 +90,6 @@ void MainGameplay::OnLateUpdate() {
   UpdateControls(now);
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
+  // 32. The challenge's display and failure, after the finish test of this frame.
+  UpdateChallenges();
 }

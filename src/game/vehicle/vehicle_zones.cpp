@@ -59,6 +59,11 @@ void Vehicle::OnTriggerEntered(engine::GameObject& zone) {
   const std::string& tag = zone.Tag();
   const float speed_km = vehicleController ? vehicleController->vehicleSpeed_Km : 0;
 
+  // The drag challenges time the run between these two zones; each counts once.
+  if (tag == "StartMileCounter" || tag == "StopMileCounter") {
+    if (gm) gm->startMileCounter = tag == "StartMileCounter";
+    zone.SetActive(false);
+  }
   if (tag == road_tags::kBarrier) {
     if (auto* barrier = zone.GetComponentInParent<Barrier>()) barrier->Open();
   }
