@@ -16,15 +16,19 @@ using lesson_drive::LessonDrive;
 class Challenges : public LessonDrive {
  protected:
   int map = 0, level = 0;
-  std::vector<engine::GameObject*> objects;
   engine::GameObject* fail_container = nullptr;
 
   // Starts challenge `type` on its own map and level scene, with every display in place.
   void StartChallenge(int type) {
     const auto info = LevelsInfo::Challenge(type);
     ASSERT_TRUE(info.has_value());
-    map = info->scene.map;
-    level = info->scene.level;
+    ASSERT_NO_FATAL_FAILURE(StartOn(info->scene.map, info->scene.level, type));
+    ASSERT_EQ(Level::GetChallengeType(), type);
+  }
+  // Starts a drive on map `m`, level scene `l`, with the stored challenge type `type`.
+  void StartOn(int m, int l, int type) {
+    map = m;
+    level = l;
     const std::string map_scene = "Maps/Map" + std::to_string(map);
     if (!world.HasSceneBuilder(map_scene))
       world.RegisterScene(map_scene, [m = map](engine::World& w, engine::Scene&) {
@@ -49,7 +53,6 @@ class Challenges : public LessonDrive {
     Level::SetLevelInfoForChallenges(map, level, 1);
     main = nullptr;
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_EQ(Level::GetChallengeType(), type);
     fail_container = &world.CreateObject("container_fail_for_challenges");
     main->container_fail_for_challenges = fail_container;
     main->job_fail_name = Label("job_fail_name");
@@ -486,6 +489,18 @@ TEST_F(Challenges, AFreeRideKeepsNoChallengeTheProfileStillNames) {
   world.RunFrames(3, kFrame);
   EXPECT_FALSE(main->jobcomplete);
   EXPECT_FALSE(main->container_max2mistakes->ActiveSelf());
+}
+
+// A stored type that names no challenge, on a map that has none, finishes as a lesson.
+TEST_F(Challenges, AnUnknownStoredTypeFinishesAsALesson) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(1, 2, 11));
+  ASSERT_EQ(Level::GetChallengeType(), 11);
+  main->EnteredFinish();
+  Run(1.4f);
+  EXPECT_FALSE(main->jobcomplete);
+  Run(0.2f);
+  EXPECT_TRUE(main->jobcomplete);
+  EXPECT_EQ(Level::GetLevelInfo(1, 2), 2);
 }
 
 }  // namespace
