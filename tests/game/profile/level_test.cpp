@@ -57,9 +57,11 @@ AccessorCase Str(std::string name, std::string (*get)(), void (*set)(std::string
           [set, value] { set(value); }};
 }
 
-AccessorCase IntOf(std::string name, int (*get)(int), void (*set)(int, int), int index,
-                   std::string key, int fallback) {
-  const int value = fallback + 7;
+// A family member of type T at `index`; the value written differs from the default.
+template <class T>
+AccessorCase MemberOf(std::string name, T (*get)(int), void (*set)(int, T), int index,
+                      std::string key, T fallback, T delta) {
+  const T value = fallback + delta;
   return {std::move(name),
           std::move(key),
           fallback,
@@ -68,15 +70,14 @@ AccessorCase IntOf(std::string name, int (*get)(int), void (*set)(int, int), int
           [set, index, value] { set(index, value); }};
 }
 
+AccessorCase IntOf(std::string name, int (*get)(int), void (*set)(int, int), int index,
+                   std::string key, int fallback) {
+  return MemberOf<int>(std::move(name), get, set, index, std::move(key), fallback, 7);
+}
+
 AccessorCase FloatOf(std::string name, float (*get)(int), void (*set)(int, float), int index,
                      std::string key, float fallback) {
-  const float value = fallback + 0.25f;
-  return {std::move(name),
-          std::move(key),
-          fallback,
-          value,
-          [get, index] { return PrefValue{get(index)}; },
-          [set, index, value] { set(index, value); }};
+  return MemberOf<float>(std::move(name), get, set, index, std::move(key), fallback, 0.25f);
 }
 
 AccessorCase StrOf(std::string name, std::string (*get)(int), void (*set)(int, std::string_view),
