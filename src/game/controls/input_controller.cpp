@@ -1,0 +1,236 @@
+#include "game/controls/input_controller.h"
+
+#include <string>
+#include <string_view>
+
+#include "game/gameplay/fly_panel.h"
+#include "game/gameplay/main_gameplay.h"
+#include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace {
+
+void NotAvailable(std::string_view what) {
+  engine::log::Info(std::string(what) + ": not available yet");
+}
+
+FlyPanel* PanelNamed(engine::World& world, std::string_view name) {
+  engine::GameObject* o = world.Find(name);
+  return o ? o->GetComponent<FlyPanel>() : nullptr;
+}
+
+}  // namespace
+
+std::optional<NextChallengeLevel> NextLevelAfterChallenge(int type) {
+  static constexpr NextChallengeLevel kNext[] = {
+      {4, 3}, {3, 2}, {8, 3}, {5, 1}, {16, 3}, {13, 99}, {14, 1}, {11, 99}, {18, 2}};
+  if (type < 1 || type > 9) return std::nullopt;
+  return kNext[type - 1];
+}
+
+void InputController::RestartPressed() { restrictPressed = false; }
+
+void InputController::OnCreate() { HookButton(); }
+
+void InputController::OnStart() { HookButton(); }
+
+void InputController::HookButton() {
+  if (hooked_) return;
+  auto* button = GetComponent<engine::Button>();
+  if (!button) return;
+  hooked_ = true;
+  // The release comes when the finger lifts, wherever it is: a held pedal or horn must
+  // let go even when the finger slid off the control.
+  button->on_press.push_back([this](const engine::PointerEvent&) { OnPress(true); });
+  button->on_release.push_back([this](const engine::PointerEvent&) { OnPress(false); });
+}
+
+MainGameplay* InputController::Main() {
+  if (!main && MainGameplay::HasInstance()) main = MainGameplay::Instance();
+  return main;
+}
+
+Vehicle* InputController::Car() {
+  MainGameplay* m = Main();
+  return m ? m->vehicle : nullptr;
+}
+
+VehicleController* InputController::Controller() {
+  MainGameplay* m = Main();
+  return m ? m->vController : nullptr;
+}
+
+void InputController::OnPress(bool isDown) {
+  // The camera drag area needs nothing from the drive.
+  MainGameplay* m = Main();
+  if (!m && !restrict_cam) {
+    engine::log::Warning("InputController: no gameplay driver");
+    return;
+  }
+  Vehicle* car = Car();
+  VehicleController* vc = Controller();
+  auto cruise_off = [car] {
+    if (car) car->CruiseControl(false);
+  };
+
+  if (accelerate) {
+    if (isDown) {
+      m->AcceleratorPressed();
+    } else {
+      m->AcceleratorReleased();
+    }
+  } else if (brake) {
+    if (vc) vc->brakeValue = isDown ? 1.0f : 0.0f;
+    if (isDown) cruise_off();
+  } else if (clutch) {
+    if (vc) vc->clutch = isDown ? 1.0f : 0.0f;
+    if (isDown) cruise_off();
+  } else if (handbrake) {
+    if (isDown && car) car->Handbrake();
+  } else if (steer_left) {
+    m->steer_left = isDown;
+    if (!isDown && vc) vc->steer = 0;
+  } else if (steer_right) {
+    m->steer_right = isDown;
+    if (!isDown && vc) vc->steer = 0;
+  } else if (camera) {
+    if (isDown) NotAvailable("Next camera");
+  } else if (sport) {
+    if (!isDown) m->SportMode();
+  } else if (gear_auto) {
+    if (isDown) m->AutoGearSwitch(m->gear_reverse ? 1 : -1);
+  } else if (gear_up) {
+    if (isDown && vc) vc->ManualUp();
+  } else if (gear_down) {
+    if (isDown && vc) vc->ManualDown();
+  } else if (pause) {
+    if (isDown) m->Pause(true);
+  } else if (seatbelt) {
+    if (!isDown) m->Seatbelt();
+  } else if (parking_sensors) {
+    if (!isDown && car) car->SwitchParkingSensors();
+  } else if (blink_left) {
+    if (isDown) m->TurnSignals(-1);
+  } else if (blink_right) {
+    if (isDown) m->TurnSignals(1);
+  } else if (lights_switch) {
+    if (isDown && m->engine_on) m->HeadlightsPhase();
+  } else if (blitz) {
+    if (m->engine_on && car) car->Blitz(isDown);
+  } else if (wipers) {
+    if (isDown && car) car->WiperSwitch();
+  } else if (horn) {
+    if (car) car->Horn(isDown);
+  } else if (hazards) {
+    if (!isDown && car) car->Hazards();
+  } else if (cruisecontrol) {
+    if (!isDown && car) car->CruiseControl(!car->cruiseControl);
+  } else if (mirror_switch) {
+    if (!isDown) m->SwitchUIMirrors(false);
+  } else if (start_engine) {
+    if (!isDown) m->StartStopEngine(!m->engine_on);
+  } else if (close_tut_0) {
+    if (!isDown) {
+      m->HidePoints();
+      if (MainGameplay::controller_connected) {
+        NotAvailable("First-lesson introduction with a gamepad");
+      } else if (m->Panel_DrivingMode) {
+        m->Panel_DrivingMode->Show(true);
+      }
+    }
+  } else if (close_tuts) {
+    if (!isDown) {
+      m->HidePoints();
+      m->HideMainPanels(true);
+      m->SetGUISteering();
+    }
+  } else if (close_controllermapping) {
+    if (!isDown) {
+      if (FlyPanel* p = PanelNamed(world(), "Panel_ControllerMapping")) p->Hide(true);
+      m->HideMainPanels(true);
+    }
+  } else if (restrict_cam) {
+    restrictPressed = isDown;
+  } else if (options_tilt || options_buttons || options_wheels || options_real) {
+    if (!isDown) {
+      Level::SetDrivingMode(options_tilt ? 0 : options_buttons ? 1 : options_wheels ? 2 : 3);
+      m->DrivingModeSet();
+    }
+  } else if (resume) {
+    if (!isDown) m->Pause(false);
+  } else if (minimap_zoom) {
+    if (!isDown) NotAvailable("Minimap zoom");
+  } else if (main_menu) {
+    if (!isDown) {
+      if (Level::multiplayer == 1) NotAvailable("Leaving the multiplayer room");
+      m->MainMenu();
+      if (Level::GetChallengeType() != 0) {
+        m->CloseAllChallengeContainers();
+        Level::SetChallengeType(0);
+      }
+    }
+  } else if (restart) {
+    if (!isDown) Restart();
+  } else if (next_level) {
+    if (!isDown) NextLevel();
+  } else if (start_race) {
+    if (!isDown) NotAvailable("Multiplayer race start");
+  } else if (end_race) {
+    // Nothing.
+  } else if (ready_race) {
+    if (!isDown) NotAvailable("Multiplayer race ready");
+  } else if (watch_rewarded) {
+    if (!isDown) NotAvailable("Rewarded video");
+  } else if (multiplayer_cb) {
+    if (!isDown) {
+      if (FlyPanel* p = PanelNamed(world(), "Panel_Multiplayer")) {
+        if (p->active) {
+          p->Hide(true);
+        } else {
+          p->Show(true);
+        }
+      }
+    }
+  } else if (multiplayer_stats) {
+    // Nothing.
+  } else if (share_fb) {
+    if (!isDown) NotAvailable("Sharing");
+  } else if (refill) {
+    if (!isDown) m->Refill();
+  } else if (flip_vehicle) {
+    if (!isDown) m->FlipVehicle();
+  }
+  // autopark, rescue_pause, watch_rewarded_3000, multiplayer_chat and engine_brake have
+  // no action.
+}
+
+void InputController::Restart() {
+  if (Level::multiplayer == 1) {
+    NotAvailable("Leaving the multiplayer room");
+    Level::loadGame = 0;  // the loading scene goes back to the menu
+  } else {
+    Level::loadGame = 1;
+  }
+  world().clock().SetTimeScale(1);
+  world().LoadScene("LoadGameplay");
+}
+
+void InputController::NextLevel() {
+  if (const auto next = NextLevelAfterChallenge(Level::GetChallengeType())) {
+    Level::SetMap(next->map);
+    Level::map_id = next->map;
+    Level::route = next->level;
+    if (Level::GetLevelInfoForChallenges(next->map, next->level) == 0)
+      Level::SetLevelInfoForChallenges(next->map, next->level, 1);
+  } else {
+    Level::route += 1;
+    Level::loadGame = 1;
+  }
+  world().clock().SetTimeScale(1);
+  world().LoadScene("LoadGameplay");
+}
