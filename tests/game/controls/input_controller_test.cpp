@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/gameplay/fly_panel.h"
 #include "game/gameplay/lesson_drive_fixture.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -474,6 +475,95 @@ TEST_F(InputDrive, KeyboardDrivesOnTheFrameAKeyGoesDownOrUp) {
   world.Tick(kFrame);
   EXPECT_FALSE(MainGameplay::paused);
   world.SetInputSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class InputPanels : public InputDrive {
+ protected:
+  // A panel with its body, hidden or shown as a scene would start it.
+  FlyPanel* Panel(const std::string& name, bool shown) {
+    engine::GameObject& o = world.CreateObject(name);
+    engine::GameObject& body = world.CreateObject(name + "_body", &o.transform());
+    body.AddComponent<engine::Widget>();
+    body.SetActive(shown);
+    auto* panel = o.AddComponent<FlyPanel>();
+    panel->main_obj = &body;
+    panel->active = shown;
+    return panel;
+  }
+  static bool Shown(const FlyPanel* p) { return p->main_obj->ActiveSelf(); }
+};
+
+TEST_F(InputPanels, ClosingTheFirstHintOffersTheDrivingModeChoice) {
+  Start();
+  main->Panel_DrivingMode = Panel("Panel_DrivingMode", false);
+  main->Panel_Tutorial_1 = Panel("Panel_Tutorial_1", true);
+  Control("btn_close_0", &InputController::close_tut_0);
+  Press("btn_close_0");
+  EXPECT_FALSE(Shown(main->Panel_DrivingMode));
+  Release("btn_close_0");
+  EXPECT_TRUE(Shown(main->Panel_DrivingMode));
+  Run(2);
+  EXPECT_FALSE(Shown(main->Panel_Tutorial_1));
+}
+
+TEST_F(InputPanels, ClosingTheHintsBringsBackTheMainPanels) {
+  Start();
+  main->Panel_Tutorial_1 = Panel("Panel_Tutorial_1", true);
+  main->Panel_Dashboard = &world.CreateObject("Panel_Dashboard");
+  main->Panel_Dashboard->SetActive(false);
+  Control("btn_close", &InputController::close_tuts);
+  Press("btn_close");
+  EXPECT_FALSE(main->Panel_Dashboard->ActiveSelf());
+  Release("btn_close");
+  EXPECT_TRUE(main->Panel_Dashboard->ActiveSelf());
+  Run(2);
+  EXPECT_FALSE(Shown(main->Panel_Tutorial_1));
+}
+
+TEST_F(InputPanels, ClosingTheControllerMappingHidesItAndShowsTheMainPanels) {
+  Start();
+  FlyPanel* mapping = Panel("Panel_ControllerMapping", true);
+  main->Panel_Dashboard = &world.CreateObject("Panel_Dashboard");
+  main->Panel_Dashboard->SetActive(false);
+  Control("btn_mapping", &InputController::close_controllermapping);
+  Press("btn_mapping");
+  Release("btn_mapping");
+  EXPECT_TRUE(main->Panel_Dashboard->ActiveSelf());
+  Run(2);
+  EXPECT_FALSE(Shown(mapping));
+}
+
+TEST_F(InputPanels, TheMultiplayerButtonTogglesItsPanel) {
+  Start();
+  FlyPanel* mp = Panel("Panel_Multiplayer", false);
+  Control("btn_mp", &InputController::multiplayer_cb);
+  Press("btn_mp");
+  EXPECT_FALSE(Shown(mp));
+  Release("btn_mp");
+  EXPECT_TRUE(Shown(mp));
+  Run(1);
+  Press("btn_mp");
+  Release("btn_mp");
+  Run(2);
+  EXPECT_FALSE(Shown(mp));
+}
+
+TEST_F(InputDrive, CruiseControlButtonSwitchesOffOnRelease) {
+  Start();
+  Control("btn_cruise", &InputController::cruisecontrol);
+  car->cruiseControl = true;
+  Press("btn_cruise");
+  EXPECT_TRUE(car->cruiseControl);
+  Release("btn_cruise");
+  EXPECT_FALSE(car->cruiseControl);
+  // Standing still: switching on is refused by the vehicle.
+  Press("btn_cruise");
+  Release("btn_cruise");
+  EXPECT_FALSE(car->cruiseControl);
 }
 
 }  // namespace
