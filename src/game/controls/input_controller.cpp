@@ -72,6 +72,12 @@ void InputController::OnPress(bool isDown) {
     engine::log::Warning("InputController: no gameplay driver");
     return;
   }
+  // One chain in two halves: the first flag set, in this order, decides.
+  if (m && DrivingAction(m, isDown)) return;
+  ScreenAction(m, isDown);
+}
+
+bool InputController::DrivingAction(MainGameplay* m, bool isDown) {
   Vehicle* car = Car();
   VehicleController* vc = Controller();
   auto cruise_off = [car] {
@@ -134,7 +140,15 @@ void InputController::OnPress(bool isDown) {
     if (!isDown) m->SwitchUIMirrors(false);
   } else if (start_engine) {
     if (!isDown) m->StartStopEngine(!m->engine_on);
-  } else if (close_tut_0) {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Only the camera drag area may come without a gameplay driver (OnPress checks).
+void InputController::ScreenAction(MainGameplay* m, bool isDown) {
+  if (close_tut_0) {
     if (!isDown) {
       m->HidePoints();
       if (MainGameplay::controller_connected) {

@@ -58,6 +58,10 @@ class InputController : public engine::Component {
 
  private:
   void HookButton();
+  // The vehicle and driver controls; false when none of their flags is set.
+  bool DrivingAction(MainGameplay* m, bool isDown);
+  // The panels, menus and the rest.
+  void ScreenAction(MainGameplay* m, bool isDown);
   MainGameplay* Main();
   Vehicle* Car();
   VehicleController* Controller();
