@@ -567,3 +567,23 @@ TEST_F(InputDrive, CruiseControlButtonSwitchesOffOnRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputDrive, AButtonAddedAfterTheControllerIsHookedByTheFirstFrame) {
+  Start();
+  engine::GameObject& o = world.CreateObject("btn_late");
+  o.AddComponent<InputController>()->hazards = true;
+  o.AddComponent<engine::Button>();
+  world.Tick(kFrame);
+  Press("btn_late");
+  Release("btn_late");
+  EXPECT_TRUE(car->hazards);
+  // Hooked once only: a second frame adds no second handler.
+  world.Tick(kFrame);
+  Press("btn_late");
+  Release("btn_late");
+  EXPECT_FALSE(car->hazards);
+}
+
+}  // namespace
