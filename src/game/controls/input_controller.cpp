@@ -26,13 +26,6 @@ FlyPanel* PanelNamed(engine::World& world, std::string_view name) {
 
 }  // namespace
 
-std::optional<NextChallengeLevel> NextLevelAfterChallenge(int type) {
-  static constexpr NextChallengeLevel kNext[] = {
-      {4, 3}, {3, 2}, {8, 3}, {5, 1}, {16, 3}, {13, 99}, {14, 1}, {11, 99}, {18, 2}};
-  if (type < 1 || type > 9) return std::nullopt;
-  return kNext[type - 1];
-}
-
 void InputController::RestartPressed() { restrictPressed = false; }
 
 void InputController::OnCreate() { HookButton(); }
@@ -182,11 +175,7 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
   } else if (main_menu) {
     if (!isDown) {
       if (Level::multiplayer == 1) NotAvailable("Leaving the multiplayer room");
-      m->MainMenu();
-      if (Level::GetChallengeType() != 0) {
-        m->CloseAllChallengeContainers();
-        Level::SetChallengeType(0);
-      }
+      m->ResultMainMenu();  // also ends a challenge
     }
   } else if (restart) {
     if (!isDown) Restart();
@@ -223,28 +212,12 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
   // no action.
 }
 
+// The result screen's choices belong to the gameplay driver; the buttons only ask.
 void InputController::Restart() {
-  if (Level::multiplayer == 1) {
-    NotAvailable("Leaving the multiplayer room");
-    Level::loadGame = 0;  // the loading scene goes back to the menu
-  } else {
-    Level::loadGame = 1;
-  }
-  world().clock().SetTimeScale(1);
-  world().LoadScene("LoadGameplay");
+  if (Level::multiplayer == 1) NotAvailable("Leaving the multiplayer room");
+  if (MainGameplay* m = Main()) m->RestartRoute();
 }
 
 void InputController::NextLevel() {
-  if (const auto next = NextLevelAfterChallenge(Level::GetChallengeType())) {
-    Level::SetMap(next->map);
-    Level::map_id = next->map;
-    Level::route = next->level;
-    if (Level::GetLevelInfoForChallenges(next->map, next->level) == 0)
-      Level::SetLevelInfoForChallenges(next->map, next->level, 1);
-  } else {
-    Level::route += 1;
-    Level::loadGame = 1;
-  }
-  world().clock().SetTimeScale(1);
-  world().LoadScene("LoadGameplay");
+  if (MainGameplay* m = Main()) m->NextRoute();
 }

@@ -4,22 +4,11 @@
 // call on the vehicle, its controller or the gameplay driver.
 #pragma once
 
-#include <optional>
-
 #include "platform/component.h"
 
 class MainGameplay;
 class Vehicle;
 class VehicleController;
-
-// Where the "next" button of the result screen goes after a challenge.
-struct NextChallengeLevel {
-  int map = 0;
-  int level = 0;
-};
-// The challenge that follows challenge `type` (1..9); none for 0 (an ordinary lesson),
-// 10 and anything else.
-std::optional<NextChallengeLevel> NextLevelAfterChallenge(int type);
 
 class InputController : public engine::Component {
  public:

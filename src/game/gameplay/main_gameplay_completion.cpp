@@ -158,8 +158,8 @@ void MainGameplay::NextRoute() {
     }
   } else {
     Level::route += 1;
+    Level::loadGame = 1;
   }
-  Level::loadGame = 1;
   world().clock().SetTimeScale(1);
   world().LoadScene("LoadGameplay");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/profile/levels_info.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -349,6 +351,7 @@ TEST_F(InputDrive, ControlsWithoutTheirSubsystemSayNotAvailable) {
   EXPECT_EQ(said, 6);
 }
 
+// The next button follows the challenge chain of the catalogue.
 TEST(NextLevelTable, EachChallengeLeadsToItsMapAndLevel) {
   struct Row {
     int type, map, level;
@@ -357,12 +360,15 @@ TEST(NextLevelTable, EachChallengeLeadsToItsMapAndLevel) {
                       {6, 13, 99}, {7, 14, 1}, {8, 11, 99}, {9, 18, 2}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
-    const auto next = NextLevelAfterChallenge(r.type);
-    ASSERT_TRUE(next.has_value());
-    EXPECT_EQ(next->map, r.map);
-    EXPECT_EQ(next->level, r.level);
+    const auto info = LevelsInfo::Challenge(r.type);
+    ASSERT_TRUE(info.has_value());
+    ASSERT_TRUE(info->unlocks.has_value());
+    EXPECT_EQ(info->unlocks->map, r.map);
+    EXPECT_EQ(info->unlocks->level, r.level);
   }
-  for (int other : {0, 10, -1, 11}) EXPECT_FALSE(NextLevelAfterChallenge(other).has_value());
+  ASSERT_TRUE(LevelsInfo::Challenge(10).has_value());
+  EXPECT_FALSE(LevelsInfo::Challenge(10)->unlocks.has_value());
+  for (int other : {0, -1, 11}) EXPECT_FALSE(LevelsInfo::Challenge(other).has_value());
 }
 
 TEST_F(InputDrive, NextAfterAChallengeLoadsItsSuccessorAndUnlocksIt) {

@@ -174,12 +174,13 @@ TEST_F(Completion, NextAfterAChallengeGoesToTheNextOneInTheChain) {
   Level::SetChallengeType(1);  // corrected by the drive's map (3) to "Max 2 mistakes"
   StartOn(2);
   EXPECT_EQ(Level::GetChallengeType(), 3);
+  Level::loadGame = 0;
   main->NextRoute();
   EXPECT_EQ(Level::GetMap(), 8);
   EXPECT_EQ(Level::map_id, 8);
   EXPECT_EQ(Level::route, 3);
   EXPECT_EQ(Level::GetLevelInfoForChallenges(8, 3), 1);
-  EXPECT_EQ(Level::loadGame, 1);
+  EXPECT_EQ(Level::loadGame, 0);  // the challenge path leaves it as it was
 }
 
 TEST_F(Completion, RestartInMultiplayerGoesBackToTheMenu) {
