@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/controls/input_controller.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
@@ -200,6 +201,7 @@ void MainGameplay::FinishStartUp() {
   curr_speed_limit = 50;
   mph_curr_speed_limit = 30;
   if (!popup) popup = world().FindObjectOfType<Popup>();
+  InputController::RestartPressed();
   start_time = Now();
   last_clock_tick_ = start_time;
   go = true;

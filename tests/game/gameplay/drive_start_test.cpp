@@ -238,3 +238,15 @@ TEST_F(DriveStart, RedMessagesAreShownTwoSecondsApartAndCountWhenShown) {
 }
 
 }  // namespace
+
+#include "game/controls/input_controller.h"
+
+namespace {
+
+TEST_F(DriveStart, EveryDriveStartClearsTheControlsPressedState) {
+  InputController::restrictPressed = true;
+  Start();
+  EXPECT_FALSE(InputController::restrictPressed);
+}
+
+}  // namespace
