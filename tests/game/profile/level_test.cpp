@@ -25,8 +25,11 @@ struct AccessorCase {
   std::function<void()> set;
 };
 
-AccessorCase Int(std::string name, int (*get)(), void (*set)(int), std::string key, int fallback) {
-  const int value = fallback + 7;
+// A plain fact of type T; the value written differs from the default.
+template <class T>
+AccessorCase PlainOf(std::string name, T (*get)(), void (*set)(T), std::string key, T fallback,
+                     T delta) {
+  const T value = fallback + delta;
   return {std::move(name),
           std::move(key),
           fallback,
@@ -35,15 +38,13 @@ AccessorCase Int(std::string name, int (*get)(), void (*set)(int), std::string k
           [set, value] { set(value); }};
 }
 
+AccessorCase Int(std::string name, int (*get)(), void (*set)(int), std::string key, int fallback) {
+  return PlainOf<int>(std::move(name), get, set, std::move(key), fallback, 7);
+}
+
 AccessorCase Float(std::string name, float (*get)(), void (*set)(float), std::string key,
                    float fallback) {
-  const float value = fallback + 0.25f;
-  return {std::move(name),
-          std::move(key),
-          fallback,
-          value,
-          [get] { return PrefValue{get()}; },
-          [set, value] { set(value); }};
+  return PlainOf<float>(std::move(name), get, set, std::move(key), fallback, 0.25f);
 }
 
 AccessorCase Str(std::string name, std::string (*get)(), void (*set)(std::string_view),
