@@ -1,0 +1,21 @@
+#include "content/game_content.h"
+
+#include <algorithm>
+
+#include "content/vehicle_catalog.h"
+#include "content/vehicle_templates.h"
+
+namespace content {
+
+ContentReport RegisterGameContent(engine::World& world, const std::string& data_dir) {
+  ContentReport report;
+  const VehicleCatalog catalog = LoadVehicleCatalog(data_dir + "/vehicles.json");
+  report.faults.insert(report.faults.end(), catalog.errors.begin(), catalog.errors.end());
+  RegisterVehicleTemplates(world, catalog);
+  if (world.Texts().LoadFolder(data_dir + "/lang") == 0)
+    report.faults.push_back(data_dir + "/lang: no language table could be read");
+  std::sort(report.maps.begin(), report.maps.end());
+  return report;
+}
+
+}  // namespace content
