@@ -88,6 +88,16 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   engine::GameObject* Panel_Dashboard = nullptr;
   engine::GameObject* Panel_Left = nullptr;
   engine::GameObject* Panel_Right = nullptr;
+  FlyPanel* Panel_Pause = nullptr;
+  FlyPanel* Panel_ControllerMapping = nullptr;
+  FlyPanel* Panel_Multiplayer = nullptr;
+  FlyPanel* Panel_Race_Start = nullptr;
+  FlyPanel* Panel_Race_End = nullptr;
+  engine::GameObject* btn_multiplayer = nullptr;  // opens Panel_Multiplayer
+  engine::Label* val_gear = nullptr;              // R, N or the gear of a manual gearbox
+  engine::Label* val_level = nullptr;             // the driver's level number
+  engine::Transform* rpm_needle = nullptr;        // turns round its local z
+  float rpm_needle_angle = 0;
 
   bool sport_mode = false;
   float acceleration_factor = 0.85f;
