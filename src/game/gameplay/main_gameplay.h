@@ -158,6 +158,10 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   float last_update_showfullad = 0;
   int full_ads_shown = 0;  // full-screen ads handed to the ads service so far
   bool rewarded_video_available = false;
+  // The result once `jobcomplete`: won or failed, and the medal a won lesson earned
+  // (0 none, 1 bronze, 2 silver, 3 gold), whether or not it beat the stored one.
+  bool drive_won = false;
+  int drive_medal = 0;
   engine::GameObject* Panel_JobDone = nullptr;
   engine::Label* jobdone_title = nullptr;
   engine::GameObject* container_win = nullptr;

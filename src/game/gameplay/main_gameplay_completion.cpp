@@ -54,6 +54,7 @@ void MainGameplay::JobComplete(bool win) {
   last_update_showfullad = Now();
   if (jobcomplete) return;
   jobcomplete = true;
+  drive_won = win;
 
   const int lesson = Level::route;
   const int challenge = Level::GetChallengeType();
@@ -104,6 +105,7 @@ void MainGameplay::JobComplete(bool win) {
 
     if (lesson <= 4) {
       const int medal = LevelsInfo::MedalFor(xp_points, map_id, lesson);
+      drive_medal = medal;
       Show(star_1, medal == 1);
       Show(star_2, medal == 2);
       Show(star_3, medal == 3);

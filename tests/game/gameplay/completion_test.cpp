@@ -47,6 +47,8 @@ TEST_F(Completion, TheFinishWinsAfterOneAndAHalfSecondsAndWritesTheResult) {
   EXPECT_FALSE(main->jobcomplete);
   Run(0.2f);
   ASSERT_TRUE(main->jobcomplete);
+  EXPECT_TRUE(main->drive_won);
+  EXPECT_EQ(main->drive_medal, LevelsInfo::MedalFor(2200, 3, 2));
   EXPECT_EQ(main->xp_points, 2200);
   EXPECT_EQ(Level::GetTotalXP(), 2300);
   EXPECT_EQ(Level::GetTotalJobsDone(), 1);
@@ -68,6 +70,8 @@ TEST_F(Completion, AFailedDriveWritesNothing) {
   main->xp_points = -500;
   Run(0.1f);  // the points rule fails the drive
   ASSERT_TRUE(main->jobcomplete);
+  EXPECT_FALSE(main->drive_won);
+  EXPECT_EQ(main->drive_medal, 0);
   EXPECT_EQ(Level::GetTotalXP(), 4000);
   EXPECT_EQ(Level::GetLevel(), 1);
   EXPECT_EQ(Level::GetLevelInfo(3, 2), 1);
