@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/gameplay/coin3d.h"  // scene builders still reach the coin through the driver
 #include "game/gameplay/map.h"
 #include "game/gameplay/route.h"
 #include "game/services/singletons.h"
@@ -396,18 +397,4 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
 
   bool driving_started_ = false;
   float last_clock_tick_ = 0;
-};
-
-// A collectable coin of the level scenes. The zone tagged "coins50" is the coin's own
-// trigger (or a child of it); a coin collected once is gone from every later drive.
-class Coin3D : public engine::Component {
- public:
-  int coin_id = 0;  // unique among the coins of all scenes
-  bool collected = false;  // a car with several colliders reports it more than once
-
-  // Pays 50 money, remembers the coin in the profile, plays the driver's coin sound
-  // and removes the coin.
-  void SetCollected();
-
-  void OnCreate() override;
 };

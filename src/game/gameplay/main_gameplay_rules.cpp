@@ -179,21 +179,3 @@ void MainGameplay::SpeedCameraReading(Vehicle& v, int reading, float now) {
   }
   if (speed_flash) speed_flash->game_object().SetActive(true);
 }
-
-// --- completion ---
-
-// --- coins ---
-
-void Coin3D::OnCreate() {
-  if (Level::GetCollectedCoin(coin_id) == 1) world().Destroy(game_object());
-}
-
-void Coin3D::SetCollected() {
-  if (collected) return;
-  collected = true;
-  Level::SetMoney(Level::GetMoney() + 50);
-  Level::SetCollectedCoin(coin_id, 1);
-  if (MainGameplay* m = MainGameplay::Instance())
-    if (m->sound_coin) m->sound_coin->Play();
-  world().Destroy(game_object());
-}

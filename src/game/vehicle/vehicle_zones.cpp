@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/gameplay/coin3d.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/traffic/barrier.h"

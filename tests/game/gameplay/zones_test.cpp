@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/road_network_builder.h"
+#include "game/gameplay/coin3d.h"
 #include "game/traffic/barrier.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/road_tags.h"
