@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/map_scenes.h"
 #include "content/vehicle_catalog.h"
 #include "content/vehicle_templates.h"
 
@@ -14,6 +15,12 @@ ContentReport RegisterGameContent(engine::World& world, const std::string& data_
   RegisterVehicleTemplates(world, catalog);
   if (world.Texts().LoadFolder(data_dir + "/lang") == 0)
     report.faults.push_back(data_dir + "/lang: no language table could be read");
+  MapFolder maps = ReadMapFolder(data_dir + "/maps");
+  report.faults.insert(report.faults.end(), maps.faults.begin(), maps.faults.end());
+  for (const MapSpec& map : maps.maps) {
+    RegisterMapScenes(world, map);
+    report.maps.push_back(map.id);
+  }
   std::sort(report.maps.begin(), report.maps.end());
   return report;
 }
