@@ -2,12 +2,19 @@
 // frame time and inspect or edit a profile.
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "app/drive_script.h"
 #include "app/profile_option.h"
+#include "app/scripted_drive.h"
 #include "app/sim_vehicle_test.h"
+#include "content/data_paths.h"
+#include "content/game_content.h"
+#include "engine/physics/bullet_physics.h"
 #include "game/profile/level.h"
 #include "game/profile/profile_facts.h"
 #include "platform/log.h"
@@ -43,6 +50,68 @@ int ProfileSet(engine::PreferenceStore& store, const std::string& key, const std
   return 0;
 }
 
+struct DriveCommand {
+  int map = 0;
+  std::optional<int> level;
+  std::optional<int> vehicle;
+  bool freeride = false;
+  std::optional<std::string> script;
+  std::optional<double> seconds;
+  bool json = false;
+};
+
+// Bad input (a missing level, an unreadable or malformed script) stops with 2 before
+// anything is loaded or written; a drive that cannot start stops with 1.
+int Drive(const DriveCommand& d, const std::optional<std::string>& profile_path) {
+  if (!d.freeride && !d.level) {
+    std::cerr << "quillrun-sim drive: --level is required for a lesson (or give --freeride)\n";
+    return 2;
+  }
+  app::DriveScript script;
+  if (d.script) {
+    std::ifstream in(*d.script, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+      std::cerr << "quillrun-sim drive: cannot read the script " << *d.script << '\n';
+      return 2;
+    }
+    app::ParsedDriveScript parsed = app::ParseDriveScript(text.str(), *d.script);
+    if (!parsed.ok()) {
+      std::cerr << "quillrun-sim drive: " << parsed.error << '\n';
+      return 2;
+    }
+    script = std::move(parsed.script);
+  }
+  app::OpenedProfile opened = app::OpenProfile(profile_path);
+  if (!opened.store) {
+    std::cerr << "quillrun-sim: " << opened.error << '\n';
+    return 1;
+  }
+  engine::World world;
+  engine::InstallPhysics(world);
+  const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+  for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
+
+  app::DriveOptions options;
+  options.map = d.map;
+  options.level = d.level.value_or(0);
+  options.vehicle = d.vehicle;
+  options.freeride = d.freeride;
+  options.seconds = d.seconds;
+  const app::DriveReport report = app::RunScriptedDrive(world, options, script);
+  if (!report.started) {
+    std::cerr << "quillrun-sim drive: " << report.error << '\n';
+    return 1;
+  }
+  if (d.json) {
+    app::PrintDriveJson(report, std::cout);
+  } else {
+    app::PrintDriveText(report, std::cout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +141,24 @@ int main(int argc, char** argv) {
   vehicle_test->add_option("--vehicle", vehicle_id, "the catalogue id")->required();
   vehicle_test->add_flag("--json", json, "print one JSON object");
 
+  CLI::App* drive = cli.add_subcommand(
+      "drive", "drive a lesson or free ride headless at 0.02 s a frame, by a script");
+  DriveCommand drive_cmd;
+  drive->add_option("--map", drive_cmd.map, "the map id")->required();
+  drive->add_option("--level", drive_cmd.level,
+                    "the level of the map: 0..3 lessons, 4 the exam (not with --freeride)");
+  drive->add_option("--vehicle", drive_cmd.vehicle, "the catalogue id (default: the profile's)");
+  drive->add_flag("--freeride", drive_cmd.freeride, "free ride: no rules, no result");
+  drive->add_option("--script", drive_cmd.script, "the steps to drive by (see below)");
+  drive->add_option("--seconds", drive_cmd.seconds, "stop after this many seconds of the drive")
+      ->check(CLI::Range(static_cast<double>(app::kDriveFrame), app::kMaxScriptSeconds));
+  drive->add_flag("--json", drive_cmd.json, "print one JSON object");
+  drive->add_option("--profile", profile_path, "the profile file");
+  drive->footer(
+      "Without an end step or --seconds the drive runs until its result and 5 s more (at "
+      "most 30 minutes).\n" +
+      app::DriveScriptHelp());
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -79,6 +166,7 @@ int main(int argc, char** argv) {
   }
   engine::log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (*vehicle_test) return app::RunVehicleTest(vehicle_id, json);
+  if (*drive) return Drive(drive_cmd, profile_path);
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);
   if (!opened.store) {

@@ -24,7 +24,83 @@ FlyPanel* PanelNamed(engine::World& world, std::string_view name) {
   return o ? o->GetComponent<FlyPanel>() : nullptr;
 }
 
+
+struct NamedFlag {
+  std::string_view name;
+  bool InputController::*flag;
+};
+
+// The one table of flag names: the dispatch order of OnPress, then the flags with no action.
+constexpr NamedFlag kFlags[] = {
+    {"accelerate", &InputController::accelerate},
+    {"brake", &InputController::brake},
+    {"clutch", &InputController::clutch},
+    {"handbrake", &InputController::handbrake},
+    {"steer_left", &InputController::steer_left},
+    {"steer_right", &InputController::steer_right},
+    {"camera", &InputController::camera},
+    {"sport", &InputController::sport},
+    {"gear_auto", &InputController::gear_auto},
+    {"gear_up", &InputController::gear_up},
+    {"gear_down", &InputController::gear_down},
+    {"pause", &InputController::pause},
+    {"seatbelt", &InputController::seatbelt},
+    {"parking_sensors", &InputController::parking_sensors},
+    {"blink_left", &InputController::blink_left},
+    {"blink_right", &InputController::blink_right},
+    {"lights_switch", &InputController::lights_switch},
+    {"blitz", &InputController::blitz},
+    {"wipers", &InputController::wipers},
+    {"horn", &InputController::horn},
+    {"hazards", &InputController::hazards},
+    {"cruisecontrol", &InputController::cruisecontrol},
+    {"mirror_switch", &InputController::mirror_switch},
+    {"start_engine", &InputController::start_engine},
+    {"close_tut_0", &InputController::close_tut_0},
+    {"close_tuts", &InputController::close_tuts},
+    {"close_controllermapping", &InputController::close_controllermapping},
+    {"restrict_cam", &InputController::restrict_cam},
+    {"options_tilt", &InputController::options_tilt},
+    {"options_buttons", &InputController::options_buttons},
+    {"options_wheels", &InputController::options_wheels},
+    {"options_real", &InputController::options_real},
+    {"resume", &InputController::resume},
+    {"minimap_zoom", &InputController::minimap_zoom},
+    {"main_menu", &InputController::main_menu},
+    {"restart", &InputController::restart},
+    {"next_level", &InputController::next_level},
+    {"start_race", &InputController::start_race},
+    {"end_race", &InputController::end_race},
+    {"ready_race", &InputController::ready_race},
+    {"watch_rewarded", &InputController::watch_rewarded},
+    {"multiplayer_cb", &InputController::multiplayer_cb},
+    {"multiplayer_stats", &InputController::multiplayer_stats},
+    {"share_fb", &InputController::share_fb},
+    {"refill", &InputController::refill},
+    {"flip_vehicle", &InputController::flip_vehicle},
+    {"autopark", &InputController::autopark},
+    {"rescue_pause", &InputController::rescue_pause},
+    {"watch_rewarded_3000", &InputController::watch_rewarded_3000},
+    {"multiplayer_chat", &InputController::multiplayer_chat},
+    {"engine_brake", &InputController::engine_brake},
+};
+
 }  // namespace
+
+bool* InputController::Flag(InputController& control, std::string_view name) {
+  for (const NamedFlag& f : kFlags)
+    if (f.name == name) return &(control.*f.flag);
+  return nullptr;
+}
+
+const std::vector<std::string_view>& InputController::FlagNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> v;
+    for (const NamedFlag& f : kFlags) v.push_back(f.name);
+    return v;
+  }();
+  return names;
+}
 
 void InputController::RestartPressed() { restrictPressed = false; }
 

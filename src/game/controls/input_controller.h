@@ -4,6 +4,9 @@
 // call on the vehicle, its controller or the gameplay driver.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/component.h"
 
 class MainGameplay;
@@ -39,6 +42,12 @@ class InputController : public engine::Component {
 
   // The finger went down on the control (true) or was lifted (false).
   void OnPress(bool isDown);
+
+  // The action flag of `control` by its field name ("accelerate", "blink_left", ...);
+  // null for a name that is no flag. Scripted drives and tools name flags this way.
+  static bool* Flag(InputController& control, std::string_view name);
+  // Every flag name, in the order OnPress tests them.
+  static const std::vector<std::string_view>& FlagNames();
 
   // Hooks OnPress to the Button on this object (when it has one, at creation or, added
   // later, by the first frame).
