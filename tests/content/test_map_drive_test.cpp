@@ -1,0 +1,191 @@
+// The scenes of the test map as the drive loads them, and drives on them: the real vehicle
+// on the map's road meshes, the map's zones, lights and crossings told to the rules by
+// Bullet's trigger events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/data_paths.h"
+#include "content/game_content.h"
+#include "content/map_scenes.h"
+#include "engine/physics/bullet_physics.h"
+#include "engine/store/memory_store.h"
+#include "game/gameplay/coin3d.h"
+#include "game/gameplay/main_gameplay.h"
+#include "game/gameplay/popup.h"
+#include "game/profile/level.h"
+#include "game/traffic/semafor.h"
+#include "game/traffic/trecere_pietoni.h"
+#include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+class TestMap : public ::testing::Test {
+ protected:
+  engine::MemoryPreferenceStore store;
+  engine::World world;
+  content::ContentReport content;
+  MainGameplay* main = nullptr;
+
+  void SetUp() override {
+    Level::UseStore(&store);
+    Level::freeride = 0;
+    Level::multiplayer = 0;
+    Level::loadGame = 1;
+    Level::SetMap(0);
+    Level::SetDeviceRange(0);
+    world.clock().SetFixedDeltaTime(kFrame);
+    engine::InstallPhysics(world);
+    content = content::RegisterGameContent(world, content::DataDir());
+    // The drive's own scene, reduced to what the rules need.
+    world.RegisterScene("DriveOnTestMap", [this](engine::World& w, engine::Scene&) {
+      w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
+      w.CreateObject("Popup").AddComponent<Popup>();
+      main = w.CreateObject("Main").AddComponent<MainGameplay>();
+    });
+  }
+  void TearDown() override { Level::UseStore(nullptr); }
+
+  void Start(int route) {
+    Level::route = route;
+    world.LoadScene("DriveOnTestMap");
+    for (int i = 0; i < 100 && !(main && main->go); ++i) world.Tick(kFrame);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->go);
+    Run(2.5f);
+    ASSERT_TRUE(main->engine_on);
+    car = main->vehicle;
+    ASSERT_NE(car, nullptr);
+  }
+  void Run(float seconds) {
+    const double end = world.clock().Time() + seconds;
+    while (world.clock().Time() < end - kFrame / 2) world.Tick(kFrame);
+  }
+  engine::Vec3 CarAt() const { return car->transform().Position(); }
+
+  // Drives north along the lane at x = 2 towards `end_z` at about `kmh`, holding the lane,
+  // stopping fully once in the stop window and waiting at the crossing and the light while
+  // they say so. Returns when the drive is complete or after `limit` seconds.
+  void DriveNorth(float end_z, float kmh, float limit = 120) {
+    auto* head = world.Find("head_n");
+    auto* crossing = world.FindObjectOfType<TrecerePietoni>();
+    engine::GameObject* crossing_rule = crossing ? &crossing->trigger_om->game_object() : nullptr;
+    bool stopped_at_sign = false;
+    float held = 0;
+    const double give_up = world.clock().Time() + limit;
+    while (!main->jobcomplete && world.clock().Time() < give_up) {
+      const engine::Vec3 p = CarAt();
+      const engine::Vec3 f = car->transform().Forward();
+      const float speed = car->vehicleController->vehicleSpeed_Km;
+      float target = kmh;
+      const auto stop_before = [&](float line_z, bool wait) {
+        if (wait && p.z > line_z && p.z - line_z < 15) target = std::min(target, (p.z - line_z) * 2 - 2);
+      };
+      // The stop window opens on the sign's zone (z 23..25): a full stop there.
+      if (!stopped_at_sign && p.z < 27 && p.z > 20) {
+        target = 0;
+        if (speed < 0.5f && (held += kFrame) > 1) stopped_at_sign = true;
+      }
+      stop_before(6 + 2, crossing_rule && crossing_rule->Tag() == "trecere_pietoni");
+      stop_before(-49 + 2, head && head->Tag() == "semaforOff");
+      if (p.z < end_z) target = 0;
+      auto* c = car->vehicleController;
+      c->steer = std::clamp(-0.2f * (p.x - 2) - 2.0f * f.x, -1.0f, 1.0f);
+      c->gas = speed < target - 1 ? std::clamp((target - speed) / 10, 0.2f, 0.7f) : 0.0f;
+      c->brakeValue = speed > target + 2 || target <= 0 ? 1.0f : 0.0f;
+      world.Tick(kFrame);
+    }
+  }
+
+  Vehicle* car = nullptr;
+};
+
+TEST_F(TestMap, TheContentRegistersTheTestMapWithoutFault) {
+  EXPECT_TRUE(content.ok()) << (content.faults.empty() ? "" : content.faults[0]);
+  EXPECT_NE(std::find(content.maps.begin(), content.maps.end(), 0), content.maps.end());
+}
+
+TEST_F(TestMap, EachSceneHoldsWhatTheDriveLooksFor) {
+  world.LoadScene(content::MapSceneName(0));
+  world.LoadScene(content::LevelSceneName(0, 4), engine::LoadMode::Additive);
+  world.LoadScene(content::MultiplayerLevelSceneName(0), engine::LoadMode::Additive);
+  world.LoadScene(content::SceneryScene(0), engine::LoadMode::Additive);
+  world.Tick(kFrame);
+
+  engine::GameObject* map_object = world.Find("Map0");
+  ASSERT_NE(map_object, nullptr);
+  auto* map = map_object->GetComponent<Map>();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->id, "0");
+  ASSERT_NE(map->init_spawn, nullptr);
+  EXPECT_FLOAT_EQ(map->init_spawn->Position().z, 140);
+  EXPECT_NE(map->Water_Puddles, nullptr);
+  EXPECT_EQ(map->enter_spawn_points.size(), 3u);
+  ASSERT_NE(world.Find("light_centre"), nullptr);
+  EXPECT_NE(world.Find("light_centre")->GetComponent<Semafor>(), nullptr);
+  EXPECT_EQ(world.FindObjectsOfType<Coin3D>().size(), 3u);  // two on the map, one on the level
+
+  auto* level = world.Find("Level4")->GetComponent<Route>();
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->exam);
+  ASSERT_NE(level->finish_point, nullptr);
+  EXPECT_EQ(level->finish_point->game_object().Tag(), "finish_point");
+  EXPECT_EQ(level->gps_points.size(), 2u);
+  auto* room = world.Find("Level_Mp")->GetComponent<Route>();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->mp_start_points.size(), 8u);
+  EXPECT_NE(world.Find("MP_Players"), nullptr);
+  EXPECT_NE(world.Find("Map0_B"), nullptr);
+}
+
+TEST_F(TestMap, TheVehicleSpawnsAboveTheLevelSpawnAndSettlesOnTheRoad) {
+  Start(1);
+  const engine::Vec3 p = CarAt();
+  EXPECT_NEAR(p.x, 2, 0.2f);
+  EXPECT_NEAR(p.z, 130, 0.5f);
+  EXPECT_LT(p.y, 1.2f);  // on its wheels, not falling through nor hanging in the air
+  EXPECT_GT(p.y, 0.1f);
+}
+
+TEST_F(TestMap, TheExamDrivenByTheRulesIsWonWithAMedal) {
+  Start(4);
+  main->Seatbelt();
+  DriveNorth(-140, 30);
+  ASSERT_TRUE(main->jobcomplete) << "stuck at " << CarAt().z;
+  EXPECT_TRUE(main->drive_won);
+  EXPECT_EQ(main->tot_mistakes, 0) << main->popup->Shown();
+  EXPECT_GE(main->drive_medal, 1);
+  EXPECT_EQ(Level::GetLevelInfo(0, 4), 2);
+  EXPECT_EQ(Level::GetCollectedCoin(1), 1);  // the coin in the lane
+  EXPECT_GE(main->camera_value_speed, 20);   // the speed camera read the car
+}
+
+TEST_F(TestMap, RunningTheRedLightOnTheMapCostsAMistake) {
+  Start(4);
+  main->Seatbelt();
+  // Wait until the northbound head is red, then drive through it.
+  auto* head = world.Find("head_n");
+  ASSERT_NE(head, nullptr);
+  const int before = main->xp_points;
+  car->rigidbody->Teleport({2, CarAt().y, -42}, car->transform().Rotation());
+  Run(0.5f);
+  for (int i = 0; i < 3000 && head->Tag() != "semaforOff"; ++i) world.Tick(kFrame);
+  ASSERT_EQ(head->Tag(), "semaforOff");
+  car->vehicleController->gas = 1;
+  car->vehicleController->brakeValue = 0;
+  for (int i = 0; i < 500 && CarAt().z > -58; ++i) world.Tick(kFrame);
+  ASSERT_LT(CarAt().z, -58);  // past the stop line
+  car->vehicleController->gas = 0;
+  car->vehicleController->brakeValue = 1;
+  Run(2.5f);
+  EXPECT_EQ(main->tot_mistakes, 1);
+  EXPECT_EQ(main->xp_points - before, -100);
+}
+
+}  // namespace
