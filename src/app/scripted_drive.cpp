@@ -21,11 +21,15 @@ namespace {
 
 using Frame = std::int64_t;
 
+// The frame time as the decimal it stands for: step times and report times count frames
+// of exactly this, not of the float the clock adds up.
+constexpr double kFrameSeconds = 0.02;
+
 // The drive frame at which something due at `t` seconds happens: the first frame whose
 // time since the drive ran is not earlier than `t` (never the frame `go` was set in, whose
 // input has already been read).
 Frame FrameAt(double t) {
-  const Frame f = static_cast<Frame>(std::ceil(t / kDriveFrame - 1e-6));
+  const Frame f = static_cast<Frame>(std::ceil(t / kFrameSeconds - 1e-6));
   return f < 1 ? 1 : f;
 }
 
@@ -247,7 +251,6 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
   Level::loadGame = 1;
   Level::SetMap(options.map);
   if (options.vehicle) Level::SetVehicle(*options.vehicle);
-  const auto baseline = Snapshot();
 
   ScriptInput input(world, script);
   world.SetInputSource(&input);
@@ -266,13 +269,15 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
     } else if (frames >= FrameAt(kStartLimitSeconds)) {
       report.error = "the drive did not start within " + FloatText(kStartLimitSeconds) +
                      " s of game time (the log says why)";
-      report.simulated_seconds = frames * static_cast<double>(kDriveFrame);
+      report.simulated_seconds = frames * kFrameSeconds;
       report.wall_seconds = wall();
       RollBack(original);
       return report;
     }
   }
   report.started = true;
+  // What the start-up wrote (settings it stores back) is no fact of the drive's outcome.
+  const auto baseline = Snapshot();
   input.Begin(*started);
   engine::Ref<MainGameplay> main = started;
 
@@ -293,7 +298,7 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
     world.Tick(kDriveFrame);
     ++frames;
     const Frame n = input.DriveFrame();
-    const double t = n * static_cast<double>(kDriveFrame);
+    const double t = Rounded(n * kFrameSeconds);
     MainGameplay* m = main.get();
     if (!m) {
       // A menu, restart or next-level button took the game out of this drive.
@@ -303,7 +308,7 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
     report.drive_seconds = t;
     if (Popup* popup = m->popup; popup && popup->ShownCount() != shown) {
       shown = popup->ShownCount();
-      report.messages.push_back({Rounded(t), popup->ShownColor(), popup->Shown()});
+      report.messages.push_back({t, popup->ShownColor(), popup->Shown()});
     }
     report.xp_points = m->xp_points;
     report.tot_mistakes = m->tot_mistakes;
@@ -314,7 +319,9 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
     }
     if (stop_at) {
       if (n >= *stop_at) break;
-    } else if (result_frame && n >= *result_frame + after_result) {
+    } else if (result_frame && n >= *result_frame + after_result &&
+               (!m->popup || m->popup->Queue().empty())) {
+      // Messages still queued at the result are what a player would still see.
       report.stop_reason = "result";
       break;
     } else if (n >= limit) {
@@ -322,7 +329,7 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
       break;
     }
   }
-  report.simulated_seconds = frames * static_cast<double>(kDriveFrame);
+  report.simulated_seconds = frames * kFrameSeconds;
   report.wall_seconds = wall();
   report.profile_changes = Changes(baseline, Snapshot());
   return report;
