@@ -1,0 +1,93 @@
+// Building blocks of the gameplay HUD (private to the gameplay scene's builder): placed
+// rectangles, labels, pictures, HUD controls carrying one InputController flag each,
+// sliding panels and 2D sounds, plus the parts of the layout built in separate files.
+#pragma once
+
+#include <string>
+
+#include "game/controls/input_controller.h"
+#include "game/gameplay/fly_panel.h"
+#include "game/gameplay/main_gameplay.h"
+#include "platform/audio.h"
+#include "platform/game_object.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace content::hud {
+
+// The reference canvas the pixel sizes below are chosen for.
+inline constexpr float kReferenceWidth = 1280;
+inline constexpr float kReferenceHeight = 720;
+
+// Anchor points of the parent's rectangle.
+inline constexpr engine::Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0},
+    kLeft{0, 0.5f}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f}, kTopLeft{0, 1}, kTop{0.5f, 1},
+    kTopRight{1, 1};
+
+// Draw order bands: the camera drag area under everything, panels over the driving
+// controls, the pop-up over the panels, the fade overlay over all.
+inline constexpr int kDepthDragArea = -10;
+inline constexpr int kDepthControls = 0;
+inline constexpr int kDepthPanels = 50;
+inline constexpr int kDepthPopup = 60;
+inline constexpr int kDepthFlash = 90;
+inline constexpr int kDepthFade = 100;
+
+// Where a rectangle goes: `size` pixels, its own corner of the same name as `anchor`
+// placed `position` pixels from the parent's `anchor` point (so {20, 20} from the bottom
+// left is 20 pixels in from both edges, and from the top right 20 pixels in too).
+struct Place {
+  engine::Vec2 anchor = kCenter;
+  engine::Vec2 size{100, 100};
+  engine::Vec2 position{0, 0};
+};
+
+class Builder {
+ public:
+  Builder(engine::World& world, MainGameplay& main) : w_(world), main_(main) {}
+
+  engine::World& world() { return w_; }
+  MainGameplay& main() { return main_; }
+
+  // A container that fills its parent and draws nothing.
+  engine::GameObject& Group(engine::GameObject& parent, const std::string& name);
+  // A container of a fixed rectangle that draws nothing.
+  engine::GameObject& Box(engine::GameObject& parent, const std::string& name, const Place& at);
+  engine::Label* Text(engine::GameObject& parent, const std::string& name, const Place& at,
+                      const std::string& text, int font_size = 20);
+  // A label whose text is the key's text in the current language.
+  engine::Label* Caption(engine::GameObject& parent, const std::string& name, const Place& at,
+                         const std::string& key, int font_size = 20);
+  engine::Sprite* Picture(engine::GameObject& parent, const std::string& name, const Place& at,
+                          const std::string& picture,
+                          const engine::Color& color = engine::Color::White());
+  // A HUD control: a button with its picture, an optional caption, and an InputController
+  // with exactly `flag` set, reporting to the driver.
+  engine::Button* Control(engine::GameObject& parent, const std::string& name, const Place& at,
+                          bool InputController::*flag, const std::string& picture,
+                          const std::string& caption_key = "");
+  // A sliding panel: the FlyPanel on a full-screen object of that name, its body (a
+  // backed rectangle at `at`) sliding in and out; hidden at start unless `shown`.
+  FlyPanel* Panel(engine::GameObject& parent, const std::string& name, const Place& at,
+                  bool shown = false, bool bottom_slide = false);
+  // The body of a panel made by Panel, where its content goes.
+  static engine::GameObject& Body(FlyPanel& panel) { return *panel.main_obj; }
+  // A sound of the HUD: heard the same everywhere, started by the game.
+  engine::AudioSource* Sound(engine::GameObject& on, const std::string& clip, float length,
+                             bool loop = false);
+
+ private:
+  engine::World& w_;
+  MainGameplay& main_;
+};
+
+// The parts of the layout, each hung under `hud` and handed to the driver.
+void BuildDashboard(Builder& b, engine::GameObject& hud);
+void BuildControlPanels(Builder& b, engine::GameObject& hud);
+void BuildInfoPanels(Builder& b, engine::GameObject& hud);
+void BuildResultPanel(Builder& b, engine::GameObject& hud);
+void BuildMultiplayerPanels(Builder& b, engine::GameObject& hud);
+void BuildChallengeDisplays(Builder& b, engine::GameObject& hud);
+void BuildParkingDisplays(Builder& b, engine::GameObject& hud);
+
+}  // namespace content::hud

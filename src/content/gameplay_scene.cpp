@@ -1,0 +1,106 @@
+#include "content/gameplay_scene.h"
+
+#include "content/gameplay_hud.h"
+#include "game/gameplay/main_gameplay.h"
+#include "game/gameplay/popup.h"
+#include "platform/weather.h"
+
+namespace content {
+
+namespace {
+
+using hud::Builder;
+using hud::Place;
+
+// The message pop-up: queued texts shown one at a time in a tinted box.
+void BuildPopup(Builder& b, engine::GameObject& hud_root) {
+  engine::GameObject& o = b.Group(hud_root, "Popup");
+  auto* popup = o.AddComponent<Popup>();
+  popup->main = &b.main();
+  engine::GameObject& container = b.Box(o, "popup_container", {hud::kTop, {560, 110}, {0, 300}});
+  container.AddComponent<engine::WidgetAnimation>();
+  popup->container = &container;
+  popup->background = b.Picture(container, "popup_background", {hud::kCenter, {560, 110}}, "popup");
+  popup->background->depth = hud::kDepthPopup;
+  popup->label = b.Text(container, "popup_text", {hud::kCenter, {540, 100}}, "", 26);
+  popup->label->depth = hud::kDepthPopup + 1;
+  popup->sound_good = b.Sound(o, "popup_good", 0.5f);
+  popup->sound_fault = b.Sound(o, "popup_fault", 0.6f);
+  container.SetActive(false);
+  b.main().popup = popup;
+}
+
+// Full-screen overlays: the white flash of a speed camera and the black fade.
+void BuildOverlays(Builder& b, engine::GameObject& hud_root) {
+  engine::GameObject& flash = b.Group(hud_root, "speed_flash");
+  auto* white = flash.AddComponent<engine::Sprite>();
+  white->color = engine::Color(1, 1, 1, 0.7f);
+  white->depth = hud::kDepthFlash;
+  flash.SetActive(false);
+  b.main().speed_flash = white;
+
+  engine::GameObject& fade = b.Group(hud_root, "black_transition");
+  auto* black = fade.AddComponent<engine::Sprite>();
+  black->color = engine::Color::Black();
+  black->depth = hud::kDepthFade;
+  // Opaque until the drive fades in; it swallows touches while it covers the screen.
+  black->raycast_target = true;
+  b.main().black_transition = black;
+}
+
+// The camera drag area: the free screen between the controls. Made first and drawn
+// lowest, so every control on top of it takes its own touches.
+void BuildCameraDragArea(Builder& b, engine::GameObject& hud_root) {
+  engine::GameObject& area = b.Group(hud_root, "restrict_cam");
+  auto* button = area.AddComponent<engine::Button>();
+  button->depth = hud::kDepthDragArea;
+  auto* controller = area.AddComponent<InputController>();
+  controller->main = &b.main();
+  controller->restrict_cam = true;
+}
+
+void BuildGameplay(engine::World& w) {
+  auto* sky = w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
+  engine::GameObject& main_object = w.CreateObject("Main");
+  auto* main = main_object.AddComponent<MainGameplay>();
+  main->weather_sky = sky;
+
+  engine::GameObject& hud_root = w.CreateObject("HUD");
+  hud_root.AddComponent<engine::RectTransform>()->Stretch();
+  Builder b(w, *main);
+  BuildCameraDragArea(b, hud_root);
+  hud::BuildDashboard(b, hud_root);
+  hud::BuildControlPanels(b, hud_root);
+  hud::BuildChallengeDisplays(b, hud_root);
+  hud::BuildParkingDisplays(b, hud_root);
+  hud::BuildMultiplayerPanels(b, hud_root);
+  hud::BuildInfoPanels(b, hud_root);
+  hud::BuildResultPanel(b, hud_root);
+  BuildPopup(b, hud_root);
+  BuildOverlays(b, hud_root);
+
+  // The drive's own sounds, heard alike everywhere.
+  main->sound_failed_start = b.Sound(main_object, "engine_failed_start", 1.0f);
+  main->sound_refuel = b.Sound(main_object, "refuel", 1.0f, true);
+  main->sound_speedcam = b.Sound(main_object, "speed_camera", 0.4f);
+  main->sound_coin = b.Sound(main_object, "coin", 0.4f);
+  main->sound_jobdone = b.Sound(main_object, "job_done", 2.0f);
+  engine::AudioSource** front[] = {&main->sound_parking_sensor_1, &main->sound_parking_sensor_2,
+                                   &main->sound_parking_sensor_3, &main->sound_parking_sensor_4};
+  engine::AudioSource** back[] = {&main->sound_parking_sensor_B_1, &main->sound_parking_sensor_B_2,
+                                  &main->sound_parking_sensor_B_3, &main->sound_parking_sensor_B_4};
+  // Each beep clip carries its own rhythm, faster with the level.
+  for (int i = 0; i < 4; ++i) {
+    const std::string level = std::to_string(i + 1);
+    *front[i] = b.Sound(main_object, "parking_beep_" + level, 1.0f, true);
+    *back[i] = b.Sound(main_object, "parking_beep_" + level, 1.0f, true);
+  }
+}
+
+}  // namespace
+
+void RegisterGameplayScene(engine::World& world) {
+  world.RegisterScene("Gameplay", [](engine::World& w, engine::Scene&) { BuildGameplay(w); });
+}
+
+}  // namespace content
