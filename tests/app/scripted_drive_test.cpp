@@ -3,6 +3,9 @@
 // texts for the rule keys. The HUD has no controls unless a test adds one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -10,6 +13,7 @@
 #include "app/drive_script.h"
 #include "app/scripted_drive.h"
 #include "content/data_paths.h"
+#include "content/game_content.h"
 #include "content/vehicle_templates.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
@@ -22,6 +26,7 @@
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "run_program.h"
 
 namespace {
 
@@ -333,5 +338,75 @@ TEST_F(ScriptedDrive, TheJsonHasExactlyTheListedKeys) {
                            "profile changes:\n", "  levelinfo32 = 2\n"})
     EXPECT_NE(text.str().find(part), std::string::npos) << part << "\n" << text.str();
 }
+
+// quillrun-sim drive, run as a player or a content check would run it.
+namespace cli {
+
+const std::string kSim = QUILLRUN_SIM_PATH;
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SimDrive, BadInputStopsBeforeTheDriveAndTouchesNoProfile) {
+  TempDir dir;
+  const std::string profile = dir.File("p.db");
+  const std::string script = dir.File("lesson.txt");
+  WriteFile(script, "# the first lesson\n0.5 press seatbelt\n1 press accelerat\n9 end\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {{"--map", "0", "--level", "1", "--script", script}, 2,
+       script + ":3: unknown control flag 'accelerat'"},
+      {{"--map", "0", "--level", "1", "--script", dir.File("missing.txt")}, 2,
+       "cannot read the script " + dir.File("missing.txt")},
+      {{"--map", "0"}, 2, "--level is required for a lesson"},
+      {{"--map", "77", "--level", "0"}, 1, "there is no map 77 (no scene \"Maps/Map77\")"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"drive", "--profile", profile};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.message);
+    const ProgramResult r = RunProgram(kSim, args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    if (c.exit_code == 2) {
+      EXPECT_FALSE(std::filesystem::exists(profile));  // checked before the profile opened
+    }
+  }
+}
+
+TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
+  {
+    engine::World world;
+    const content::ContentReport content =
+        content::RegisterGameContent(world, content::DataDir());
+    if (std::find(content.maps.begin(), content.maps.end(), 0) == content.maps.end() ||
+        !world.HasSceneBuilder("Gameplay"))
+      GTEST_SKIP() << "the game content has no map 0 or no \"Gameplay\" scene yet";
+  }
+  TempDir dir;
+  const std::string script = dir.File("lesson.txt");
+  WriteFile(script, "0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n12 end\n");
+  const ProgramResult r = RunProgram(kSim, {"drive", "--map", "0", "--level", "1", "--script",
+                                            script, "--json", "--profile", dir.File("p.db")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  ASSERT_TRUE(j["messages"].is_array());
+  ASSERT_FALSE(j["messages"].empty());
+  EXPECT_EQ(j["messages"][0]["t"], 0.5);
+  EXPECT_EQ(j["messages"][0]["color"], 1);  // the seatbelt bonus
+  EXPECT_NE(j["messages"][0]["text"].get<std::string>().find("+250 XP"), std::string::npos);
+  EXPECT_GE(j["xp_points"].get<int>(), 250 - 50 * 4);  // at most a few speeding fines in 12 s
+  EXPECT_EQ(j["result"], "none");
+  EXPECT_EQ(j["medal"], 0);
+  EXPECT_TRUE(j["profile_changes"].is_object());
+  EXPECT_GT(j["sim_speed"].get<double>(), 1);
+}
+
+}  // namespace cli
 
 }  // namespace
