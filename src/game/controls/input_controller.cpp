@@ -221,7 +221,7 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
     if (!isDown) {
       m->HidePoints();
       if (MainGameplay::controller_connected) {
-        NotAvailable("First-lesson introduction with a gamepad");
+        m->ContinueIntroduction();  // a gamepad skips the on-screen steering choice
       } else if (m->Panel_DrivingMode) {
         m->Panel_DrivingMode->Show(true);
       }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/controls/input_controller.h"
+#include "game/gameplay/fly_panel.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
@@ -44,6 +45,8 @@ bool MainGameplay::IsRuleCheckedLesson() {
   const int c = Level::GetChallengeType();
   return IsLesson() && (c == 0 || c == 3 || c == 5 || c == 8);
 }
+
+bool MainGameplay::IsFirstLesson() { return IsLesson() && map_id == 0 && Level::route == 0; }
 
 int MainGameplay::VehicleId() const { return vehicle ? vehicle->veh_id : Level::GetVehicle(); }
 int MainGameplay::DetailRange() const { return Level::GetDeviceRange(); }
@@ -189,6 +192,12 @@ void MainGameplay::SpawnVehicle() {
 void MainGameplay::FinishStartUp() {
   world().clock().SetTimeScale(1);
   if (val_speed_unit) val_speed_unit->text = Level::GetSpeed() == 1 ? "MPH" : "KM/H";
+  if (btn_multiplayer) btn_multiplayer->SetActive(Level::multiplayer == 1);
+  if (steering_wheel) steering_wheel->SetActive(false);
+  if (val_level) val_level->text = std::to_string(Level::GetLevel());
+  // The mirror textures, the window glass and the minimap's destination belong to the
+  // mirror, appearance and minimap parts, which the game does not have yet.
+  SwitchUIMirrors(true);
   // The vehicle's own drivetrain figures, then normal drive mode.
   const engine::Drivetrain& d = vController->drivetrain;
   init_hp = d.max_power;
@@ -198,8 +207,19 @@ void MainGameplay::FinishStartUp() {
   init_shift_time = d.shift_time;
   sport_mode = true;
   SportMode();
+  // Traffic starts with the spawners, which the game does not have yet; the fixed
+  // reflection of the low ranges and the left-hand maps' mirrored mirror images wait for
+  // the reflection and mirror parts likewise.
   curr_speed_limit = 50;
   mph_curr_speed_limit = 30;
+  if (Level::multiplayer == 1 && Level::mp_mode == 1) {
+    engine::log::Info("Race Mode");
+    if (Panel_Race_Start) Panel_Race_Start->Show(true);
+    // Held still until the countdown lets it go.
+    if (vehicle->rigidbody) vehicle->rigidbody->SetKinematic(true);
+  }
+  if (Level::route == 4 && Panel_Exam) Panel_Exam->Show(false);
+  if (interior_light && IsNight()) interior_light->intensity = 0.4f;
   if (!popup) popup = world().FindObjectOfType<Popup>();
   InputController::RestartPressed();
   start_time = Now();
@@ -298,9 +318,28 @@ void MainGameplay::ApplyWeather() {
 
 void MainGameplay::Pause(bool on) {
   paused = on;
-  if (Level::multiplayer == 0) world().clock().SetTimeScale(on ? 0 : 1);
-  if (popup && on) popup->HideWhenPaused();
-  HideMainPanels(!on);
+  // A race countdown runs on for everybody in the room.
+  if (race_countdown) return;
+  if (on) {
+    const bool stop_time = Level::multiplayer == 0;
+    if (stop_time) {
+      world().clock().SetTimeScale(0);
+      audio_paused = true;
+    }
+    if (Panel_ControllerMapping) Panel_ControllerMapping->Hide(true);
+    if (popup) popup->HideWhenPaused();
+    HideMainPanels(false);
+    HidePoints();
+    // A slide would not advance with the time stopped and leave the panel off screen.
+    if (Panel_Pause) Panel_Pause->Show(!stop_time);
+    if (steering_wheel) steering_wheel->SetActive(false);
+    return;
+  }
+  if (Panel_Pause) Panel_Pause->Hide(true);
+  HideMainPanels(true);
+  SetGUISteering();
+  world().clock().SetTimeScale(1);
+  audio_paused = false;
 }
 
 void MainGameplay::HideMainPanels(bool show) {

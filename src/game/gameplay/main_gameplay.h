@@ -14,10 +14,12 @@
 #include "game/traffic/traffic_host.h"
 #include "game/vehicle/vehicle_host.h"
 #include "platform/audio.h"
+#include "platform/render.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
 #include "platform/weather.h"
 
+class CinematicRig;
 class FlyPanel;
 class Popup;
 class Vehicle;
@@ -99,6 +101,11 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   engine::Label* val_level = nullptr;             // the driver's level number
   engine::Transform* rpm_needle = nullptr;        // turns round its local z
   float rpm_needle_angle = 0;
+  engine::Light* interior_light = nullptr;        // the cockpit lamp (optional)
+  // The first lesson's introduction (found in the scene when not set; optional).
+  CinematicRig* cinematic_rig = nullptr;
+  // The platform has no listener yet: what pausing would do to the drive's sound.
+  bool audio_paused = false;
 
   bool sport_mode = false;
   float acceleration_factor = 0.85f;
@@ -115,6 +122,11 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   static bool IsLesson();
   // A lesson whose challenge is 0, 3, 5 or 8: the traffic rules are scored.
   static bool IsRuleCheckedLesson();
+  // The very first lesson (map 0, lesson 0), which opens with the introduction.
+  static bool IsFirstLesson();
+  // The steering choice of the first hint takes the introduction on to the finish zone;
+  // false when no introduction waits for it.
+  bool ContinueIntroduction();
 
   // --- lesson rules and scoring (main_gameplay_rules.cpp) ---
   float last_update_speedlimit = 0;
@@ -207,7 +219,6 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   bool stop_the_time = false;  // a tutorial freeze waits for its second of real time
   double last_update_stoptime = 0;
   bool fwgearset = false;                // the one-shot first-gear step has run
-  bool steering_layout_applied = false;  // once driving has started
   bool race_countdown = false, race_started = false, reactivate_vehicle = false;
   float last_update_race = 0, last_update_reactivate = 0;
   // Set by the camera controller while the in-car camera is the one in use: the
@@ -392,7 +403,10 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   void ApplyDetailRange();
   void ApplyWeather();
   void StartDriving();
+  void StartIntroduction();
   void UpdateDashboard();
+  // The rev needle, the manual gearbox's gear label and the stall.
+  void UpdateEngineGauges(float dt);
   float Now() const;
 
   bool driving_started_ = false;

@@ -184,8 +184,7 @@ void MainGameplay::DrivingModeSet() {
   HidePanel(Panel_DrivingMode);
   if (vController) vController->RefreshSteeringMode();
   if (Level::GetDrivingMode() == 2) Active(steering_wheel, false);
-  // Outside multiplayer the first-lesson introduction continues at its status 4; the
-  // introduction is not part of the game yet.
+  if (Level::multiplayer == 0) ContinueIntroduction();
 }
 
 void MainGameplay::ShowParkingSensorDisplays(bool show) {
@@ -366,10 +365,6 @@ void MainGameplay::ReActivateVehicle() {
 
 void MainGameplay::UpdateControls(float now) {
   const float dt = world().clock().DeltaTime();
-  if (driving_started_ && !steering_layout_applied) {
-    steering_layout_applied = true;
-    SetGUISteering();
-  }
   // The first gear once the steering mode was confirmed: manual gearbox, not realistic.
   if (!fwgearset && now - start_time >= 0.1f && Level::GetSetDrivingPopup() == 1) {
     if (Level::GetGear() == 1 && Level::GetDrivingMode() != 3) AutoGearSwitch(1);

@@ -1,13 +1,28 @@
 // The gameplay driver's per-frame update: the keyboard and steering buttons before the
-// physics, and after it the dashboard, the lesson clock and the start of driving.
+// physics, and after it the dashboard, the lesson clock and the start of driving with
+// the first lesson's introduction.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "game/gameplay/cinematic_rig.h"
+#include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/world.h"
+
+namespace {
+
+// The pop-up's fault red, so negative points read as a fault.
+const engine::Color kPointsRed(1, 0.15f, 0.15f, 1);
+
+float Ease(float from, float to, float factor) {
+  return from + (to - from) * std::min(1.0f, factor);
+}
+
+}  // namespace
 
 void MainGameplay::OnUpdate() {
   if (!go || !vController) return;
@@ -28,8 +43,31 @@ void MainGameplay::OnUpdate() {
 void MainGameplay::StartDriving() {
   driving_started_ = true;
   paused = false;
+  audio_paused = false;
+  listener_volume = Level::GetVolume();
   StartStopEngine(true);
   StartRoutine(FadeIn(1.0f));
+  if (IsFirstLesson()) StartIntroduction();
+  // Both ways the steering controls are laid out (the introduction keeps the main
+  // panels hidden until its hints are closed).
+  SetGUISteering();
+  if (Level::multiplayer == 1 && Panel_Multiplayer) Panel_Multiplayer->Hide(true);
+}
+
+void MainGameplay::StartIntroduction() {
+  if (!cinematic_rig) cinematic_rig = world().FindObjectOfType<CinematicRig>();
+  if (!cinematic_rig) return;  // a scene without the rig starts like any other lesson
+  // The exterior camera would be selected here by the camera controller, which the game
+  // does not have yet.
+  Level::SetTutorial(0);
+  cinematic_rig->transform().SetPositionAndRotation(vehicle->transform().Position(),
+                                                    vehicle->transform().Rotation());
+  cinematic_rig->Begin(*this);
+}
+
+bool MainGameplay::ContinueIntroduction() {
+  if (!cinematic_rig || !cinematic_rig->WaitingForSteeringChoice()) return false;
+  return cinematic_rig->FadeTo(4);
 }
 
 void MainGameplay::UpdateDashboard() {
@@ -37,7 +75,12 @@ void MainGameplay::UpdateDashboard() {
   const float target = std::trunc(vController->vehicleSpeed);
   vehicle_speed += (target - vehicle_speed) * std::fmin(1.0f, 3 * dt);
   if (val_speed) val_speed->text = std::to_string(static_cast<int>(vehicle_speed));
-  if (val_xp) val_xp->text = std::to_string(xp_points);
+  if (val_xp) {
+    val_xp->text = std::to_string(xp_points);
+    // Zero keeps the colour it had.
+    if (xp_points < 0) val_xp->color = kPointsRed;
+    if (xp_points > 0) val_xp->color = engine::Color::White();
+  }
   if (val_mistakes) val_mistakes->text = std::to_string(tot_mistakes);
 }
 
@@ -51,8 +94,8 @@ void MainGameplay::OnLateUpdate() {
   }
   // 4.
   UpdateDashboard();
-  // 7. A stalled engine stops.
-  if (engine_on && !ignited_engine && vController->drivetrain.Rpm() < 100) StartStopEngine(false);
+  // 5. to 7.
+  UpdateEngineGauges(world().clock().DeltaTime());
   // 8. The gearbox follows the transmission choice.
   if (transmission_mode == 2) {
     vController->drivetrain.automatic = false;
@@ -88,8 +131,41 @@ void MainGameplay::OnLateUpdate() {
   // The driver's controls: first gear, gearbox bar, engine button, touch wheel, hint
   // freeze, fuel point, refuel, fuel needle, backup camera and race countdown.
   UpdateControls(now);
+  // The minimap marker, the clouds, the reflection probe and the planar reflection have
+  // no parts in the game yet.
+  // 30. The cockpit lamp looks ahead, tilted down.
+  if (interior_light)
+    interior_light->transform().SetRotation(engine::Quat::Euler(30, vehicle->Heading(), 0));
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
   // 32. The challenge's display and failure, after the finish test of this frame.
   UpdateChallenges();
+}
+
+void MainGameplay::UpdateEngineGauges(float dt) {
+  const engine::Drivetrain& d = vController->drivetrain;
+  const float rpm = d.Rpm();
+  // The needle turns clockwise (negative z) up to 230 degrees at 9350 rpm.
+  if (!engine_on)
+    rpm_needle_angle = Ease(rpm_needle_angle, 0, 5 * dt);
+  else if (rpm > 0)
+    rpm_needle_angle = Ease(rpm_needle_angle, rpm * 230 / -9350, 5 * dt);
+  if (rpm_needle) {
+    engine::Vec3 e = rpm_needle->LocalEulerAngles();
+    e.z = rpm_needle_angle;
+    rpm_needle->SetLocalEulerAngles(e);
+  }
+  if (transmission_mode == 1 && val_gear) {
+    const int gear = d.Gear();
+    val_gear->text = gear == 0 ? "R" : gear == 1 ? "N" : std::to_string(gear - 1);
+  }
+  // A stall: the engine died after its ignition. The H-shifter widget is not in the game
+  // yet; its gear request goes back to neutral so the car does not leap at the restart.
+  if (engine_on && !ignited_engine && rpm < 100) {
+    if (transmission_mode == 2) {
+      vController->gear_to_change = 1;
+      vController->changed_gear = false;
+    }
+    StartStopEngine(false);
+  }
 }

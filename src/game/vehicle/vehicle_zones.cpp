@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
@@ -72,14 +73,20 @@ void Vehicle::OnTriggerEntered(engine::GameObject& zone) {
     if (auto* crossing = ParentComponent<CaleFerata>(zone)) crossing->Initiate();
   }
   if (tag == "tutorial") {
-    // The bus-stop hint belongs to the driver's service panels, which are not built yet.
-    engine::log::Info("Bus-stop hint zone reached");
     world().Destroy(zone);
+    if (gm) gm->BusStopTutorial(true);
   }
   if (tag == road_tags::kSemaforOn) {
     if (auto* light = ParentComponent<Semafor>(zone)) light->LungesteTimp();
   }
-  if (tag == "point_gas") engine::log::Info("Fuel point reached");
+  // The point's marker is not hidden: service points have no component in the game yet.
+  if (tag == "point_gas" && gm) gm->PointFuel();
+  if (tag == "puddle_water" && speed_km > 5) {
+    if (auto* puddle = ParentComponent<PuddleWater>(zone)) {
+      puddle->PlayParticles();
+      puddle->PlaySplashSound();
+    }
+  }
   if (tag == "coins50") {
     if (auto* coin = zone.GetComponentInParent<Coin3D>(); coin && !coin->collected) {
       coin->SetCollected();
@@ -127,6 +134,9 @@ void Vehicle::OnTriggerLeft(engine::GameObject& zone) {
   if (tag == "SpeedCam") speedCamOnce = true;
   MainGameplay* gm = dynamic_cast<MainGameplay*>(main);
   if (!gm) return;
+  if (tag == "point_gas" || tag == "point_service" || tag == "point_sleep" ||
+      tag == "point_warehouse" || tag == "point_wash")
+    gm->HidePoints();
   if (tag == road_tags::kSemaforOff)
     gm->RuleTrafficLight(*this, Now(), true);
   else if (tag == road_tags::kSemaforOn)
