@@ -3,6 +3,7 @@
 #include "content/gameplay_hud.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
+#include "platform/render.h"
 #include "platform/weather.h"
 
 namespace content {
@@ -59,11 +60,29 @@ void BuildCameraDragArea(Builder& b, engine::GameObject& hud_root) {
   controller->restrict_cam = true;
 }
 
+// The reversing camera: off until reverse gear, when the driver hangs it on the rear
+// parking sensor bar and its picture takes the minimap's place.
+void BuildBackupCamera(engine::World& w, MainGameplay& main) {
+  engine::GameObject& o = w.CreateObject("backup_camera");
+  auto* camera = o.AddComponent<engine::Camera>();
+  camera->target = std::make_shared<engine::RenderTarget>();
+  camera->target->name = "backup_camera";
+  camera->far_clip = 60;
+  camera->field_of_view = 80;  // wide, to see both rear corners
+  o.SetActive(false);
+  main.backup_camera = camera;
+  main.backup_camera_texture = std::make_shared<engine::Texture>();
+  main.backup_camera_texture->name = "backup_camera";
+  main.backup_camera_texture->width = camera->target->width;
+  main.backup_camera_texture->height = camera->target->height;
+}
+
 void BuildGameplay(engine::World& w) {
   auto* sky = w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
   engine::GameObject& main_object = w.CreateObject("Main");
   auto* main = main_object.AddComponent<MainGameplay>();
   main->weather_sky = sky;
+  BuildBackupCamera(w, *main);
 
   engine::GameObject& hud_root = w.CreateObject("HUD");
   hud_root.AddComponent<engine::RectTransform>()->Stretch();

@@ -102,6 +102,13 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
 }
 
+const engine::Label* ChildLabel(const engine::Transform& parent, const std::string& name) {
+  for (const engine::Transform* child : parent.Children())
+    if (child->game_object().Name() == name)
+      return child->game_object().GetComponent<engine::Label>();
+  return nullptr;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
@@ -154,6 +161,7 @@ class GameplayScene : public ::testing::Test {
   void TearDown() override {
     MainGameplay::paused = false;
     InputController::restrictPressed = false;
+    Level::multiplayer = 0;
     Level::UseStore(nullptr);
   }
 
@@ -619,16 +627,10 @@ TEST_F(GameplayScene, TheDashboardShowsTheDrivesSpeedPointsAndTime) {
     EXPECT_TRUE(l->visible()) << l->game_object().Name();
     EXPECT_GT(l->EffectiveAlpha(), 0.5f);
   }
-  // The caption above the points is the English text of its key.
-  EXPECT_EQ(main->val_xp->transform()
-                .Parent()
-                ->game_object()
-                .transform()
-                .GetChild(1)
-                ->game_object()
-                .GetComponent<engine::Label>()
-                ->text,
-            "Points");
+  // The caption beside the points is the English text of its key.
+  const engine::Label* caption = ChildLabel(*main->val_xp->transform().Parent(), "caption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text, "Points");
 }
 
 TEST_F(GameplayScene, AFaultShowsInThePopupWithItsSound) {
@@ -678,6 +680,41 @@ TEST_F(GameplayScene, AWonLessonShowsItsPointsAndOneMedal) {
                      int(main->star_3->ActiveSelf());
   EXPECT_EQ(medals, main->drive_medal > 0 ? 1 : 0);
   EXPECT_NE(world.Ui().FindButton("btn_next_route"), nullptr) << "lesson 3 leads on";
+}
+
+TEST_F(GameplayScene, ReverseGearHangsTheBackupCameraOnTheRearSensor) {
+  Start();
+  ASSERT_NE(main->backup_camera, nullptr);
+  EXPECT_FALSE(main->backup_camera->game_object().ActiveSelf());
+  ASSERT_TRUE(world.Ui().Click("btn_gear_auto"));
+  for (int i = 0; i < 100 && vc().drivetrain.Gear() != 0; ++i) world.Tick(kFrame);
+  ASSERT_EQ(vc().drivetrain.Gear(), 0);
+  world.Tick(kFrame);
+  EXPECT_TRUE(main->backup_camera->game_object().ActiveSelf());
+  const engine::Transform* holder = main->backup_camera->transform().Parent();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->game_object().Name(), "parking_back");
+  // Forward again, it is off and free of the car.
+  ASSERT_TRUE(world.Ui().Click("btn_gear_auto"));
+  for (int i = 0; i < 100 && main->backup_camera_active; ++i) world.Tick(kFrame);
+  EXPECT_FALSE(main->backup_camera->game_object().ActiveSelf());
+  EXPECT_EQ(main->backup_camera->transform().Parent(), nullptr);
+}
+
+TEST_F(GameplayScene, AMultiplayerDriveHasItsRoomBar) {
+  Level::multiplayer = 1;
+  ASSERT_TRUE(world.LoadScene("Gameplay"));
+  main = world.FindObjectOfType<MainGameplay>(true);
+  ASSERT_NE(main, nullptr);
+  world.RunFrames(3, kFrame);
+  ASSERT_TRUE(main->Mp_Top_Panel->ActiveSelf());
+  // The room bar's button opens the room panel, whose close button closes it again.
+  ASSERT_TRUE(world.Ui().Click("btn_multiplayer"));
+  EXPECT_TRUE(main->Panel_Multiplayer->active);
+  ASSERT_TRUE(world.Ui().Click("btn_multiplayer_close"));
+  Run(1);
+  EXPECT_FALSE(main->Panel_Multiplayer->active);
+  EXPECT_FALSE(main->Panel_Multiplayer->main_obj->ActiveSelf());
 }
 
 // --- the layout ---
