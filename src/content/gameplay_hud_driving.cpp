@@ -90,6 +90,16 @@ void BuildCluster(Builder& b, engine::GameObject& dash) {
       b.Picture(cluster, "handbrake_symbol", {kBottomRight, {40, 34}, {20, 126}}, "handbrake");
 }
 
+engine::Slider* PedalSlider(Builder& b, engine::GameObject& parent, const std::string& name,
+                            const Place& at, void (MainGameplay::*apply)(float)) {
+  auto* s = b.Box(parent, name, at).AddComponent<engine::Slider>();
+  s->direction = engine::FillDirection::BottomToTop;
+  s->SetValue(1);  // at rest: 1 - value is no input
+  MainGameplay* m = &b.main();
+  s->on_change.push_back([m, apply](float v) { (m->*apply)(v); });
+  return s;
+}
+
 // Left panel: pause, camera, the left column of switches, and the steering buttons, the
 // clutch button and the clutch slider in the bottom-left corner.
 void BuildLeftPanel(Builder& b, engine::GameObject& left) {
@@ -114,11 +124,7 @@ void BuildLeftPanel(Builder& b, engine::GameObject& left) {
                       ->game_object();
 
   engine::GameObject& sliders = b.Box(left, "slider_pedals_1", {kBottomLeft, {90, 220}, {180, 20}});
-  auto* clutch =
-      b.Box(sliders, "slider_clutch", {kCenter, {90, 220}}).AddComponent<engine::Slider>();
-  clutch->direction = engine::FillDirection::BottomToTop;
-  clutch->SetValue(1);  // at rest: 1 - value is no input
-  clutch->on_change.push_back([&m](float v) { m.SliderClutch(v); });
+  PedalSlider(b, sliders, "slider_clutch", {kCenter, {90, 220}}, &MainGameplay::SliderClutch);
   m.slider_pedals_1 = &sliders;
 
   // The touch wheel takes the bottom-left corner in wheel mode; its turning is the
@@ -129,16 +135,6 @@ void BuildLeftPanel(Builder& b, engine::GameObject& left) {
   m.steering_wheel = &wheel->game_object();
   for (engine::GameObject* o : {&steering, m.btn_clutch, &sliders, m.steering_wheel})
     o->SetActive(false);
-}
-
-engine::Slider* PedalSlider(Builder& b, engine::GameObject& parent, const std::string& name,
-                            const Place& at, void (MainGameplay::*apply)(float)) {
-  auto* s = b.Box(parent, name, at).AddComponent<engine::Slider>();
-  s->direction = engine::FillDirection::BottomToTop;
-  s->SetValue(1);  // at rest: 1 - value is no input
-  MainGameplay* m = &b.main();
-  s->on_change.push_back([m, apply](float v) { (m->*apply)(v); });
-  return s;
 }
 
 void BuildGearboxes(Builder& b, engine::GameObject& right) {

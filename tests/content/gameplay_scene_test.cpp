@@ -550,6 +550,74 @@ TEST_F(GameplayScene, PressingAControlByNameReachesTheDrive) {
   EXPECT_EQ(world.Ui().FindButton("btn_accelerate"), nullptr) << "hidden with its panel";
 }
 
+// A panel opened as the drive would open it, one of its buttons clicked, and what that
+// did once the panel has slid out.
+struct PanelCase {
+  const char* button;
+  std::function<void(MainGameplay&)> open;
+  std::function<bool(MainGameplay&, Vehicle&)> done;
+};
+
+TEST_F(GameplayScene, PanelButtonsReachTheDrive) {
+  Start();
+  const PanelCase cases[] = {
+      {"btn_close_tut_0", [](MainGameplay& m) { m.Panel_Tutorial_0->Show(false); },
+       [](MainGameplay& m, Vehicle&) {
+         return !m.Panel_Tutorial_0->active && m.Panel_DrivingMode->active &&
+                Level::GetTutorial() == 1;
+       }},
+      {"btn_options_real", [](MainGameplay&) {},
+       [](MainGameplay& m, Vehicle&) {
+         return Level::GetDrivingMode() == 3 && !m.Panel_DrivingMode->active;
+       }},
+      {"btn_close_tut_1", [](MainGameplay& m) { m.Panel_Tutorial_1->Show(false); },
+       [](MainGameplay& m, Vehicle&) {
+         return !m.Panel_Tutorial_1->active && m.Panel_Dashboard->ActiveSelf();
+       }},
+      {"btn_close_exam", [](MainGameplay& m) { m.Panel_Exam->Show(false); },
+       [](MainGameplay& m, Vehicle&) { return !m.Panel_Exam->active; }},
+      {"btn_close_controllermapping",
+       [](MainGameplay& m) { m.Panel_ControllerMapping->Show(false); },
+       [](MainGameplay& m, Vehicle&) { return !m.Panel_ControllerMapping->active; }},
+      {"btn_refill",
+       [](MainGameplay& m) {
+         m.StartStopEngine(false);
+         m.vehicle->current_fuel_left = 1;
+         m.PointFuel();
+       },
+       [](MainGameplay& m, Vehicle& v) {
+         return m.refilling && m.Panel_Fuel_Wait->active && !m.Panel_Fuel_1->active &&
+                v.current_fuel_left == v.fuel_tank_capacity;
+       }},
+      {"btn_resume",
+       [](MainGameplay& m) {
+         m.Pause(true);
+         m.Panel_Pause->Show(false);
+       },
+       [this](MainGameplay&, Vehicle&) {
+         return !MainGameplay::paused && world.clock().TimeScale() == 1;
+       }},
+      {"btn_flip_vehicle",
+       [](MainGameplay& m) {
+         // On its side, then paused: the pause panel offers the flip.
+         const engine::Vec3 p = m.vehicle->transform().Position();
+         m.vehicle->rigidbody->Teleport(p + engine::Vec3{0, 1, 0}, engine::Quat::Euler(0, 0, 90));
+         m.Pause(true);
+         m.Panel_Pause->Show(false);
+       },
+       [](MainGameplay&, Vehicle& v) {
+         return !MainGameplay::paused && v.transform().Up().y > 0.9f;
+       }},
+  };
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    c.open(*main);
+    ASSERT_TRUE(world.Ui().Click(c.button));
+    Run(0.5f);  // long enough for a panel to slide out
+    EXPECT_TRUE(c.done(*main, car()));
+  }
+}
+
 TEST_F(GameplayScene, TheSteeringLayoutOffersTheControlsOfEachMode) {
   Start();
   struct Layout {
