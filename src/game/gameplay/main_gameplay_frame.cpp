@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/controls/parking_sensor.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
@@ -128,6 +129,14 @@ void MainGameplay::OnLateUpdate() {
     speed_flash->game_object().SetActive(false);
   // 1, 22. The pending full-screen ad and the finish.
   UpdateCompletion(now);
+  // 23. The beeps follow each bar's nearest reading. The LED displays that would show the
+  // levels and readings have no HUD component in the game yet.
+  if (vehicle->parking_sensors_on) {
+    for (ParkingSensor* sensor : vehicle->parking_sensors)
+      if (sensor) sensor->GetVal();
+  } else {
+    StopAllParkingSounds();
+  }
   // The driver's controls: first gear, gearbox bar, engine button, touch wheel, hint
   // freeze, fuel point, refuel, fuel needle, backup camera and race countdown.
   UpdateControls(now);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "game/controls/parking_sensor.h"
 #include "hud_parts.h"
 #include "lesson_drive_fixture.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 
 namespace {
@@ -142,6 +144,42 @@ TEST_F(FrameSteps, TheEngineButtonShowsOnlyAtWalkingPace) {
   for (int i = 0; i < 400 && main->vController->vehicleSpeed_Km > 2; ++i) world.Tick(kFrame);
   world.RunFrames(1, kFrame);
   EXPECT_TRUE(main->btn_engine->ActiveSelf());
+}
+
+TEST_F(FrameSteps, ParkingSensorsBeepByTheNearestObstacleAndFallSilentWhenOff) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  engine::AudioSource** slots[] = {&main->sound_parking_sensor_B_1, &main->sound_parking_sensor_B_2,
+                                   &main->sound_parking_sensor_B_3, &main->sound_parking_sensor_B_4};
+  for (engine::AudioSource** slot : slots) {
+    *slot = world.CreateObject("beep").AddComponent<engine::AudioSource>();
+    (*slot)->loop = true;
+  }
+  auto playing = [&] {
+    std::string p;
+    for (engine::AudioSource** slot : slots) p += (*slot)->IsPlaying() ? '1' : '0';
+    return p;
+  };
+  ParkingSensor* back = car->parking_sensors[1];
+  ASSERT_TRUE(back && back->back_sensor);
+  // A wall 0.3 m behind the back bar, on a building layer (the sensors ignore the
+  // default layer and the car's own).
+  engine::GameObject& wall = world.CreateObject("wall");
+  wall.SetLayer(4);
+  const engine::Transform& bar = back->transform();
+  wall.transform().SetPosition(bar.Position() + bar.Forward() * 0.4f);
+  wall.transform().SetRotation(bar.Rotation());
+  wall.AddComponent<engine::BoxCollider>()->size = {6, 3, 0.2f};
+  world.RunFrames(2, kFrame);
+  EXPECT_EQ(playing(), "0000");  // the sensors are off
+  car->SwitchParkingSensors();
+  Run(0.5f);
+  EXPECT_EQ(playing(), "0010");
+  car->SwitchParkingSensors();
+  EXPECT_EQ(playing(), "0000");
+  // While off, a beep started anyhow is stopped by the next frame.
+  main->PlayParkingSoundBack(2);
+  world.RunFrames(1, kFrame);
+  EXPECT_EQ(playing(), "0000");
 }
 
 TEST_F(FrameSteps, NegativePointsShowInRedPositiveInWhiteAndZeroKeepsTheColour) {
