@@ -124,7 +124,8 @@ void ScriptedLesson(benchmark::State& state, bool real) {
     state.PauseTiming();
     Drive drive(real);
     state.ResumeTiming();
-    const app::DriveReport report = app::RunScriptedDrive(*drive.world, drive.options, script.script);
+    const app::DriveReport report =
+        app::RunScriptedDrive(*drive.world, drive.options, script.script);
     if (!report.started) {
       state.SkipWithError(report.error.c_str());
       break;
@@ -178,9 +179,10 @@ BENCHMARK(BM_ScriptedLesson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandTickedLesson)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (RealContentDrives()) benchmark::RegisterBenchmark("BM_ScriptedLessonMap0", BM_ScriptedLessonMap0)
-      ->Unit(benchmark::kMillisecond);
+  if (RealContentDrives())
+    benchmark::RegisterBenchmark("BM_ScriptedLessonMap0", BM_ScriptedLessonMap0)
+        ->Unit(benchmark::kMillisecond);
   return bench::RunAndPrintRatios(
-      argc, argv, {{"runner overhead (scripted / hand-ticked)", "BM_ScriptedLesson",
-                    "BM_HandTickedLesson"}});
+      argc, argv,
+      {{"runner overhead (scripted / hand-ticked)", "BM_ScriptedLesson", "BM_HandTickedLesson"}});
 }

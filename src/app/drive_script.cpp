@@ -109,8 +109,8 @@ std::string ParseStep(const std::vector<std::string_view>& w, DriveStep& step) {
     const std::optional<double> v = Number(w[3]);
     if (!v) return "'" + std::string(w[3]) + "' is not a number";
     if (*v < in->low || *v > in->high)
-      return "value " + std::string(w[3]) + " for " + std::string(in->name) +
-             " is out of range (" + Format(in->low) + " to " + Format(in->high) + ")";
+      return "value " + std::string(w[3]) + " for " + std::string(in->name) + " is out of range (" +
+             Format(in->low) + " to " + Format(in->high) + ")";
     step.kind = StepKind::Set;
     step.input = in->input;
     step.value = static_cast<float>(*v);

@@ -61,7 +61,8 @@ class ScriptInput : public engine::InputSource {
     switch (step.kind) {
       case StepKind::Press:
       case StepKind::Release:
-        if (InputController* c = ControlFor(step.name, *main)) c->OnPress(step.kind == StepKind::Press);
+        if (InputController* c = ControlFor(step.name, *main))
+          c->OnPress(step.kind == StepKind::Press);
         break;
       case StepKind::KeyDown:
         in.PressKey(step.name);
@@ -72,10 +73,18 @@ class ScriptInput : public engine::InputSource {
       case StepKind::Set:
         if (VehicleController* vc = main->vController) {
           switch (step.input) {
-            case ControlInput::Gas: vc->gas = step.value; break;
-            case ControlInput::Brake: vc->brakeValue = step.value; break;
-            case ControlInput::Steer: vc->steer = step.value; break;
-            case ControlInput::Clutch: vc->clutch = step.value; break;
+            case ControlInput::Gas:
+              vc->gas = step.value;
+              break;
+            case ControlInput::Brake:
+              vc->brakeValue = step.value;
+              break;
+            case ControlInput::Steer:
+              vc->steer = step.value;
+              break;
+            case ControlInput::Clutch:
+              vc->clutch = step.value;
+              break;
           }
         }
         break;
@@ -189,19 +198,27 @@ void SwitchOffTraffic(engine::World& world) {
 
 const char* ColorName(int color) {
   switch (color) {
-    case 0: return "red";
-    case 1: return "green";
-    case 2: return "blue";
-    default: return "?";
+    case 0:
+      return "red";
+    case 1:
+      return "green";
+    case 2:
+      return "blue";
+    default:
+      return "?";
   }
 }
 
 const char* MedalName(int medal) {
   switch (medal) {
-    case 1: return "bronze";
-    case 2: return "silver";
-    case 3: return "gold";
-    default: return "none";
+    case 1:
+      return "bronze";
+    case 2:
+      return "silver";
+    case 3:
+      return "gold";
+    default:
+      return "none";
   }
 }
 

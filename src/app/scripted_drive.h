@@ -19,17 +19,17 @@ namespace app {
 
 struct DriveOptions {
   int map = 0;
-  int level = 0;                 // ignored in free ride
-  std::optional<int> vehicle;    // the profile's vehicle when not given
+  int level = 0;               // ignored in free ride
+  std::optional<int> vehicle;  // the profile's vehicle when not given
   bool freeride = false;
-  std::optional<double> seconds; // stop after this many seconds of the drive
+  std::optional<double> seconds;  // stop after this many seconds of the drive
   // False: the traffic spawners are switched off before the drive starts them.
   bool traffic = true;
 };
 
 struct ShownMessage {
-  double t = 0;  // seconds since the drive runs
-  int color = 2; // 0 red, 1 green, 2 blue
+  double t = 0;   // seconds since the drive runs
+  int color = 2;  // 0 red, 1 green, 2 blue
   std::string text;
 };
 
@@ -44,13 +44,13 @@ struct DriveReport {
   std::vector<ShownMessage> messages;
   int xp_points = 0;
   int tot_mistakes = 0;
-  std::string result = "none";  // "won", "failed" or "none"
-  int medal = 0;                // 0 none, 1 bronze, 2 silver, 3 gold
+  std::string result = "none";                 // "won", "failed" or "none"
+  int medal = 0;                               // 0 none, 1 bronze, 2 silver, 3 gold
   std::vector<ProfileChange> profile_changes;  // ordered by key
-  double drive_seconds = 0;     // from the moment the drive ran to the stop
-  double simulated_seconds = 0; // frames run in all, start-up included
+  double drive_seconds = 0;                    // from the moment the drive ran to the stop
+  double simulated_seconds = 0;                // frames run in all, start-up included
   double wall_seconds = 0;
-  std::string stop_reason;      // "end", "seconds", "result", "time limit", "left the drive"
+  std::string stop_reason;  // "end", "seconds", "result", "time limit", "left the drive"
   double SimSpeed() const { return wall_seconds > 0 ? simulated_seconds / wall_seconds : 0; }
 };
 
@@ -65,7 +65,8 @@ constexpr double kDriveLimitSeconds = 30 * 60;
 
 // Runs one drive on `world`, whose scenes ("Gameplay", the maps and levels) and vehicle
 // templates are registered and whose physics is installed. The profile is the one bound
-// to Level. Nothing is written to the profile when the drive cannot start.
+// to Level. Nothing is written to the profile when the drive cannot start. The script is
+// the world's input source while the drive runs; afterwards the world has none.
 DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
                              const DriveScript& script);
 

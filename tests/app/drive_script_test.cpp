@@ -1,10 +1,11 @@
 // The scripted-drive input file: what each kind of line becomes, and that every bad line
 // is refused with its file, line number and reason.
+#include "app/drive_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/drive_script.h"
 #include "game/controls/input_controller.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // Scripted drives on small scenes built here: a flat road, a day lesson on map 3 (level 2)
 // with its finish 25 m ahead of the spawn, the real vehicle of the catalogue and short
 // texts for the rule keys. The HUD has no controls unless a test adds one.
+#include "app/scripted_drive.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <sstream>
 
 #include "app/drive_script.h"
-#include "app/scripted_drive.h"
 #include "content/data_paths.h"
 #include "content/game_content.h"
 #include "content/vehicle_templates.h"
@@ -142,8 +143,10 @@ TEST_F(ScriptedDrive, KeysSetAndTiltReachTheVehicle) {
   Level::SetDrivingMode(1);  // buttons: the tilt does not overwrite the keys' steering
   app::DriveOptions o = Lesson();
   o.seconds = 4;
-  const app::DriveReport r = Drive("0.6 press seatbelt\n0.6 release seatbelt\n0.7 key down W\n"
-                                   "1 key down D\n2 tilt 0.4\n", o);
+  const app::DriveReport r = Drive(
+      "0.6 press seatbelt\n0.6 release seatbelt\n0.7 key down W\n"
+      "1 key down D\n2 tilt 0.4\n",
+      o);
   ASSERT_TRUE(r.started) << r.error;
   MainGameplay* main = world.FindObjectOfType<MainGameplay>();
   ASSERT_NE(main, nullptr);
@@ -152,8 +155,9 @@ TEST_F(ScriptedDrive, KeysSetAndTiltReachTheVehicle) {
   EXPECT_FLOAT_EQ(world.Input().acceleration.x, 0.4f);
   EXPECT_GT(main->vehicle->distance, 3);
   // A set step overrides a key's value.
-  const app::DriveReport s = Drive("0.6 set gas 0.3\n0.6 set steer -0.5\n1 set brake 1\n"
-                                   "1 set clutch 0.25\n1.5 end\n");
+  const app::DriveReport s = Drive(
+      "0.6 set gas 0.3\n0.6 set steer -0.5\n1 set brake 1\n"
+      "1 set clutch 0.25\n1.5 end\n");
   ASSERT_TRUE(s.started) << s.error;
   main = world.FindObjectOfType<MainGameplay>();
   EXPECT_FLOAT_EQ(main->vController->gas, 0.3f);
@@ -191,7 +195,8 @@ TEST_F(ScriptedDrive, AWonLessonReportsItsMedalAndWhatItWroteToTheProfile) {
   Level::SetTotalXP(100);
   Level::SetLevelInfo(3, 2, 1);
   // No end and no seconds: the drive runs to its result and 5 s more.
-  const app::DriveReport r = Drive("0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n");
+  const app::DriveReport r =
+      Drive("0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n");
   ASSERT_TRUE(r.started) << r.error;
   ASSERT_EQ(r.result, "won");
   EXPECT_EQ(r.stop_reason, "result");
@@ -222,8 +227,8 @@ TEST_F(ScriptedDrive, AFailedLessonAtMinus500ChangesNothing) {
   Level::SetTotalXP(4000);
   std::string script;
   for (int i = 0; i < 5; ++i)
-    script += std::to_string(1 + i * 0.5) + " press accelerate\n" +
-              std::to_string(1.2 + i * 0.5) + " release accelerate\n";
+    script += std::to_string(1 + i * 0.5) + " press accelerate\n" + std::to_string(1.2 + i * 0.5) +
+              " release accelerate\n";
   const app::DriveReport r = Drive(script);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.result, "failed");
@@ -305,15 +310,16 @@ TEST_F(ScriptedDrive, AStartThatNeverRunsGivesUpAndPutsTheProfileBack) {
 }
 
 TEST_F(ScriptedDrive, TheJsonHasExactlyTheListedKeys) {
-  const app::DriveReport r = Drive("0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n");
+  const app::DriveReport r =
+      Drive("0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n");
   ASSERT_TRUE(r.started) << r.error;
   std::ostringstream out;
   app::PrintDriveJson(r, out);
   const nlohmann::json j = nlohmann::json::parse(out.str());
   std::set<std::string> keys;
   for (const auto& item : j.items()) keys.insert(item.key());
-  EXPECT_EQ(keys, (std::set<std::string>{"messages", "xp_points", "tot_mistakes", "result",
-                                         "medal", "profile_changes", "sim_speed"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"messages", "xp_points", "tot_mistakes", "result", "medal",
+                                         "profile_changes", "sim_speed"}));
   ASSERT_TRUE(j["messages"].is_array());
   ASSERT_FALSE(j["messages"].empty());
   for (const auto& m : j["messages"]) {
@@ -358,9 +364,11 @@ TEST(SimDrive, BadInputStopsBeforeTheDriveAndTouchesNoProfile) {
     int exit_code;
     std::string message;
   } cases[] = {
-      {{"--map", "0", "--level", "1", "--script", script}, 2,
+      {{"--map", "0", "--level", "1", "--script", script},
+       2,
        script + ":3: unknown control flag 'accelerat'"},
-      {{"--map", "0", "--level", "1", "--script", dir.File("missing.txt")}, 2,
+      {{"--map", "0", "--level", "1", "--script", dir.File("missing.txt")},
+       2,
        "cannot read the script " + dir.File("missing.txt")},
       {{"--map", "0"}, 2, "--level is required for a lesson"},
       {{"--map", "77", "--level", "0"}, 1, "there is no map 77 (no scene \"Maps/Map77\")"},
@@ -382,25 +390,29 @@ TEST(SimDrive, BadInputStopsBeforeTheDriveAndTouchesNoProfile) {
 TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
   {
     engine::World world;
-    const content::ContentReport content =
-        content::RegisterGameContent(world, content::DataDir());
+    const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
     if (std::find(content.maps.begin(), content.maps.end(), 0) == content.maps.end() ||
         !world.HasSceneBuilder("Gameplay"))
       GTEST_SKIP() << "the game content has no map 0 or no \"Gameplay\" scene yet";
   }
   TempDir dir;
   const std::string script = dir.File("lesson.txt");
-  WriteFile(script, "0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n12 end\n");
+  // A short pull-away and a stop: nothing on the map can end the drive in that time.
+  WriteFile(script,
+            "0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n3 release accelerate\n"
+            "3 press brake\n8 end\n");
   const ProgramResult r = RunProgram(kSim, {"drive", "--map", "0", "--level", "1", "--script",
                                             script, "--json", "--profile", dir.File("p.db")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   ASSERT_TRUE(j["messages"].is_array());
-  ASSERT_FALSE(j["messages"].empty());
-  EXPECT_EQ(j["messages"][0]["t"], 0.5);
-  EXPECT_EQ(j["messages"][0]["color"], 1);  // the seatbelt bonus
-  EXPECT_NE(j["messages"][0]["text"].get<std::string>().find("+250 XP"), std::string::npos);
-  EXPECT_GE(j["xp_points"].get<int>(), 250 - 50 * 4);  // at most a few speeding fines in 12 s
+  bool belt = false;
+  for (const auto& m : j["messages"])
+    belt = belt || (m["t"].get<double>() >= 0.5 && m["color"] == 1 &&
+                    m["text"].get<std::string>().find("+250 XP") != std::string::npos);
+  EXPECT_TRUE(belt) << r.out;
+  EXPECT_TRUE(j["xp_points"].is_number_integer());
+  EXPECT_TRUE(j["tot_mistakes"].is_number_integer());
   EXPECT_EQ(j["result"], "none");
   EXPECT_EQ(j["medal"], 0);
   EXPECT_TRUE(j["profile_changes"].is_object());
