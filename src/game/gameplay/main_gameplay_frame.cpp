@@ -143,8 +143,15 @@ void MainGameplay::OnLateUpdate() {
   // The minimap marker, the clouds, the reflection probe and the planar reflection have
   // no parts in the game yet.
   // 30. The cockpit lamp looks ahead, tilted down.
-  if (interior_light)
-    interior_light->transform().SetRotation(engine::Quat::Euler(30, vehicle->Heading(), 0));
+  if (interior_light) {
+    engine::Vec3 ahead = vehicle->transform().Forward();
+    ahead.y = 0;
+    if (ahead.SqrLength() > 1e-6f) {
+      constexpr float kTilt = 30 * engine::kDegToRad;
+      const engine::Vec3 dir = ahead.Normalized() * std::cos(kTilt) - engine::Vec3::Up() * std::sin(kTilt);
+      interior_light->transform().SetRotation(engine::Quat::LookRotation(dir));
+    }
+  }
   // 31.
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
   // 32. The challenge's display and failure, after the finish test of this frame.

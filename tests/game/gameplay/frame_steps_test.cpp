@@ -11,6 +11,7 @@
 #include "lesson_drive_fixture.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class FrameSteps : public lesson_drive::LessonDrive {
       main->val_xp = w.CreateObject("val_xp").AddComponent<engine::Label>();
       main->btn_engine = &w.CreateObject("btn_engine");
       main->rpm_needle = &w.CreateObject("rpm_needle").transform();
+      main->interior_light = w.CreateObject("interior_light").AddComponent<engine::Light>();
     });
   }
   engine::Drivetrain& drivetrain() { return main->vController->drivetrain; }
@@ -52,6 +54,24 @@ TEST_F(FrameSteps, StartUpShowsTheExamPanelOnTheExamOnlyAndNeverTheMultiplayerBu
     EXPECT_EQ(Shown(main->Panel_Exam), route == 4);
     EXPECT_FALSE(main->btn_multiplayer->ActiveSelf());
     EXPECT_EQ(main->val_level->text, "6");
+  }
+}
+
+TEST_F(FrameSteps, TheCockpitLampDimsAtNightAndLooksAheadTiltedDown) {
+  struct Case {
+    float hour;
+    float intensity;
+  };
+  for (const Case c : {Case{22, 0.4f}, Case{12, 1.0f}}) {
+    SCOPED_TRACE(c.hour);
+    night_hour = c.hour;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FLOAT_EQ(main->interior_light->intensity, c.intensity);
+    engine::Vec3 ahead = car->transform().Forward();
+    ahead.y = 0;
+    const engine::Vec3 beam = main->interior_light->transform().Forward();
+    EXPECT_NEAR(beam.y, -0.5f, 1e-3f);  // sin 30 degrees down
+    EXPECT_GT(engine::Dot(beam, ahead.Normalized()), 0.86f);
   }
 }
 
