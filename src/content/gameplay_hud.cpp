@@ -1,5 +1,7 @@
 #include "content/gameplay_hud.h"
 
+#include <algorithm>
+
 namespace content::hud {
 
 namespace {
@@ -31,6 +33,19 @@ W* AddWidget(engine::GameObject& o) {
 }
 
 }  // namespace
+
+void HudScaler::Fit() {
+  const engine::DeviceFacts& device = world().Device();
+  const float width = static_cast<float>(std::max(device.screen_width, 1));
+  const float height = static_cast<float>(std::max(device.screen_height, 1));
+  if (reference.x <= 0 || reference.y <= 0) return;
+  const float scale = std::min(width / reference.x, height / reference.y);
+  engine::RectTransform* r = GetComponent<engine::RectTransform>();
+  if (!r) r = game_object().AddComponent<engine::RectTransform>();
+  r->pivot = kCenter;
+  r->SetAnchoredSize(kCenter, {width / scale, height / scale});
+  transform().SetLocalScale({scale, scale, 1});
+}
 
 engine::GameObject& Builder::Group(engine::GameObject& parent, const std::string& name) {
   engine::GameObject& o = w_.CreateObject(name, &parent.transform());

@@ -33,6 +33,19 @@ inline constexpr int kDepthPopup = 60;
 inline constexpr int kDepthFlash = 90;
 inline constexpr int kDepthFade = 100;
 
+// Fits the reference canvas to the screen: the HUD root is the reference canvas widened
+// or heightened to the screen's shape and scaled by the smaller of the two ratios, so on
+// every screen the layout keeps its proportions, its controls their size relative to the
+// screen, and the edges and corners they are anchored to. Follows a resized window.
+class HudScaler : public engine::Component {
+ public:
+  engine::Vec2 reference{kReferenceWidth, kReferenceHeight};
+
+  void Fit();
+  void OnCreate() override { Fit(); }
+  void OnUpdate() override { Fit(); }
+};
+
 // Where a rectangle goes: `size` pixels, its own corner of the same name as `anchor`
 // placed `position` pixels from the parent's `anchor` point (so {20, 20} from the bottom
 // left is 20 pixels in from both edges, and from the top right 20 pixels in too).

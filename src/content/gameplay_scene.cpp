@@ -85,7 +85,8 @@ void BuildGameplay(engine::World& w) {
   BuildBackupCamera(w, *main);
 
   engine::GameObject& hud_root = w.CreateObject("HUD");
-  hud_root.AddComponent<engine::RectTransform>()->Stretch();
+  hud_root.AddComponent<engine::RectTransform>();
+  hud_root.AddComponent<hud::HudScaler>();
   Builder b(w, *main);
   BuildCameraDragArea(b, hud_root);
   hud::BuildDashboard(b, hud_root);

@@ -819,11 +819,9 @@ TEST_P(GameplayLayout, EveryVisibleWidgetIsOnScreen) {
   check("Panel_JobDone");
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameplayLayout,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
-                                           std::pair{1024, 768}, std::pair{2400, 1080}));
-
-TEST_F(GameplayScene, NoControlCoversAnotherAtTheReferenceSize) {
+TEST_P(GameplayLayout, NoControlCoversAnother) {
+  world.Device().screen_width = GetParam().first;
+  world.Device().screen_height = GetParam().second;
   Start();
   for (int sliders = 0; sliders < 2; ++sliders)
     for (int mode = 0; mode < 4; ++mode) {
@@ -854,6 +852,33 @@ TEST_F(GameplayScene, NoControlCoversAnotherAtTheReferenceSize) {
     p->Hide(false);
   }
 }
+
+TEST_F(GameplayScene, TheLayoutFollowsAResizedScreen) {
+  Start();
+  const engine::Button* pause = world.Ui().FindButton("btn_pause");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->ScreenRect(), (engine::Rect{20, 720 - 20 - 70, 70, 70}));
+  // Half the size: everything at half the distance from its corner, at half the size.
+  world.Device().screen_width = 640;
+  world.Device().screen_height = 360;
+  world.Tick(kFrame);
+  EXPECT_EQ(pause->ScreenRect(), (engine::Rect{10, 360 - 10 - 35, 35, 35}));
+  const engine::Rect gas = world.Ui().FindButton("btn_accelerate")->ScreenRect();
+  EXPECT_FLOAT_EQ(gas.XMax(), 640 - 10);
+  EXPECT_FLOAT_EQ(gas.y, 10);
+  // Wider than the reference: the controls keep to the screen's edges, not the
+  // reference canvas's.
+  world.Device().screen_width = 2560;
+  world.Device().screen_height = 720;
+  world.Tick(kFrame);
+  EXPECT_FLOAT_EQ(world.Ui().FindButton("btn_accelerate")->ScreenRect().XMax(), 2560 - 20);
+  EXPECT_EQ(pause->ScreenRect(), (engine::Rect{20, 720 - 20 - 70, 70, 70}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameplayLayout,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
+                                           std::pair{1024, 768}, std::pair{2400, 1080},
+                                           std::pair{800, 480}));
 
 // --- the language tables ---
 
