@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/gameplay_scene.h"
 #include "content/map_scenes.h"
 #include "content/vehicle_catalog.h"
 #include "content/vehicle_templates.h"
@@ -15,6 +16,7 @@ ContentReport RegisterGameContent(engine::World& world, const std::string& data_
   RegisterVehicleTemplates(world, catalog);
   if (world.Texts().LoadFolder(data_dir + "/lang") == 0)
     report.faults.push_back(data_dir + "/lang: no language table could be read");
+  RegisterGameplayScene(world);
   MapFolder maps = ReadMapFolder(data_dir + "/maps");
   report.faults.insert(report.faults.end(), maps.faults.begin(), maps.faults.end());
   for (const MapSpec& map : maps.maps) {
