@@ -22,8 +22,8 @@ class CinematicRig : public engine::Component {
  public:
   static constexpr int kStatusCount = 8;
 
-  engine::Camera* rig_camera = nullptr;           // optional: without it only the hints run
-  std::array<engine::Transform*, 4> poses{};      // camera poses 0..3 (optional each)
+  engine::Camera* rig_camera = nullptr;       // optional: without it only the hints run
+  std::array<engine::Transform*, 4> poses{};  // camera poses 0..3 (optional each)
   int status = 0;
 
   // Starts the introduction at status 0 for `driver`'s drive: the main panels and the

@@ -96,7 +96,7 @@ bool MainGameplay::LoadAdditive(const std::string& scene, engine::LoadOperation&
 }
 
 engine::Routine MainGameplay::StartUp() {
-  // 1. The map.
+  // The map.
   paused = false;
   map_id = Level::multiplayer == 1 ? Level::map_id : Level::GetMap();
   engine::LoadOperation op;
@@ -106,8 +106,9 @@ engine::Routine MainGameplay::StartUp() {
     co_return;
   }
   co_await op;
-  // 2. The map record and the route by drive kind.
-  if (engine::GameObject* m = world().Find("Map" + std::to_string(map_id))) map = m->GetComponent<Map>();
+  // The map record and the route by drive kind.
+  if (engine::GameObject* m = world().Find("Map" + std::to_string(map_id)))
+    map = m->GetComponent<Map>();
   if (!map) {
     engine::log::Error("The drive cannot start: " + map_scene + " has no object Map" +
                        std::to_string(map_id) + " with its map record");
@@ -149,16 +150,16 @@ engine::Routine MainGameplay::StartUp() {
     }
     if (route->init_spawn) spawnPos = route->init_spawn;
   }
-  // 3, 4. Weather and hour; the extra scenery on the higher detail ranges.
+  // Weather and hour; the extra scenery on the higher detail ranges.
   ApplyWeather();
   if (Level::GetDeviceRange() > 0) {
     const std::string extra = "Map" + std::to_string(map_id) + "_B";
     if (LoadAdditive(extra, op)) co_await op;
   }
-  // 5, 6. The player's vehicle.
+  // The player's vehicle.
   SpawnVehicle();
   if (!vehicle) co_return;
-  // 7.
+  // Detail range, the challenge that belongs to this map, and the finishing touches.
   ApplyDetailRange();
   if (Level::GetChallengeType() > 0)
     Level::SetChallengeType(LevelsInfo::ChallengeTypeForMap(map_id, Level::GetChallengeType()));
@@ -166,13 +167,15 @@ engine::Routine MainGameplay::StartUp() {
 }
 
 void MainGameplay::SpawnVehicle() {
-  const engine::Vec3 at = (spawnPos ? spawnPos->Position() : engine::Vec3{}) + engine::Vec3{0, 1.5f, 0};
+  const engine::Vec3 at =
+      (spawnPos ? spawnPos->Position() : engine::Vec3{}) + engine::Vec3{0, 1.5f, 0};
   const engine::Quat rot = spawnPos ? spawnPos->Rotation() : engine::Quat::Identity();
   int id = Level::GetVehicle();
   std::string name = "Vehicles/car" + std::to_string(id);
   if (!world().HasTemplate(name)) {
     // A stored vehicle this build does not have (an old or edited profile): drive the first.
-    engine::log::Warning("There is no vehicle " + std::to_string(id) + "; the drive uses vehicle 0");
+    engine::log::Warning("There is no vehicle " + std::to_string(id) +
+                         "; the drive uses vehicle 0");
     id = 0;
     name = "Vehicles/car0";
   }
@@ -424,11 +427,21 @@ void MainGameplay::PopupText(const std::string& text, int color) {
 void MainGameplay::SetHudColor(VehicleHud element, const engine::Color& color) {
   engine::Widget* w = nullptr;
   switch (element) {
-    case VehicleHud::BlinkLeft: w = blink_left; break;
-    case VehicleHud::BlinkRight: w = blink_right; break;
-    case VehicleHud::Hazards: w = hazards; break;
-    case VehicleHud::Handbrake: w = handbrake_symbol; break;
-    case VehicleHud::Cruise: w = btn_cruise; break;
+    case VehicleHud::BlinkLeft:
+      w = blink_left;
+      break;
+    case VehicleHud::BlinkRight:
+      w = blink_right;
+      break;
+    case VehicleHud::Hazards:
+      w = hazards;
+      break;
+    case VehicleHud::Handbrake:
+      w = handbrake_symbol;
+      break;
+    case VehicleHud::Cruise:
+      w = btn_cruise;
+      break;
   }
   if (w) w->color = color;
 }

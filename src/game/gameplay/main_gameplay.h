@@ -73,9 +73,9 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   bool testmode_rainnight = false;
 
   // --- scene parts (optional ones are skipped when absent) ---
-  engine::WeatherSky* weather_sky = nullptr;    // found in the scene when not set
-  engine::Camera* main_camera = nullptr;        // found as "MainCamera" when not set
-  engine::Widget* black_transition = nullptr;   // full-screen fade overlay
+  engine::WeatherSky* weather_sky = nullptr;   // found in the scene when not set
+  engine::Camera* main_camera = nullptr;       // found as "MainCamera" when not set
+  engine::Widget* black_transition = nullptr;  // full-screen fade overlay
   engine::Label* val_speed = nullptr;
   engine::Label* val_xp = nullptr;
   engine::Label* val_time = nullptr;
@@ -101,7 +101,7 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   engine::Label* val_level = nullptr;             // the driver's level number
   engine::Transform* rpm_needle = nullptr;        // turns round its local z
   float rpm_needle_angle = 0;
-  engine::Light* interior_light = nullptr;        // the cockpit lamp (optional)
+  engine::Light* interior_light = nullptr;  // the cockpit lamp (optional)
   // The first lesson's introduction (found in the scene when not set; optional).
   CinematicRig* cinematic_rig = nullptr;
   // The platform has no listener yet: what pausing would do to the drive's sound.
@@ -130,11 +130,11 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
 
   // --- lesson rules and scoring (main_gameplay_rules.cpp) ---
   float last_update_speedlimit = 0;
-  int camera_value_speed = 0;     // the average of the speed cameras passed
-  int no_damage_challenge = 0;    // 1 once the vehicle has hit something
-  engine::Label* val_camera_speed = nullptr;   // optional
-  engine::Widget* speed_flash = nullptr;       // optional flash overlay of a speed camera
-  engine::Widget* btn_seatbelt = nullptr;      // optional; hidden once used
+  int camera_value_speed = 0;                 // the average of the speed cameras passed
+  int no_damage_challenge = 0;                // 1 once the vehicle has hit something
+  engine::Label* val_camera_speed = nullptr;  // optional
+  engine::Widget* speed_flash = nullptr;      // optional flash overlay of a speed camera
+  engine::Widget* btn_seatbelt = nullptr;     // optional; hidden once used
   engine::AudioSource* sound_speedcam = nullptr;
   engine::AudioSource* sound_coin = nullptr;
 
@@ -218,7 +218,7 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   float last_update_swheel = 0;
   bool stop_the_time = false;  // a tutorial freeze waits for its second of real time
   double last_update_stoptime = 0;
-  bool fwgearset = false;                // the one-shot first-gear step has run
+  bool fwgearset = false;  // the one-shot first-gear step has run
   bool race_countdown = false, race_started = false, reactivate_vehicle = false;
   float last_update_race = 0, last_update_reactivate = 0;
   // Set by the camera controller while the in-car camera is the one in use: the
@@ -407,6 +407,8 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   void UpdateDashboard();
   // The rev needle, the manual gearbox's gear label and the stall.
   void UpdateEngineGauges(float dt);
+  void UpdateParkingSensors();
+  void AimInteriorLight();
   float Now() const;
 
   bool driving_started_ = false;

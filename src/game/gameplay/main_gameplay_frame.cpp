@@ -88,27 +88,25 @@ void MainGameplay::UpdateDashboard() {
 void MainGameplay::OnLateUpdate() {
   if (!go || !vehicle || !vController) return;
   const float now = Now();
-  // 3. The engine sounds start 2 s after an ignition.
+  // The engine sounds start 2 s after an ignition.
   if (ignited_engine && now - engine_last_update > 2.0f) {
     ignited_engine = false;
     if (vehicle->soundController) vehicle->soundController->silent = false;
   }
-  // 4.
   UpdateDashboard();
-  // 5. to 7.
   UpdateEngineGauges(world().clock().DeltaTime());
-  // 8. The gearbox follows the transmission choice.
+  // The gearbox follows the transmission choice.
   if (transmission_mode == 2) {
     vController->drivetrain.automatic = false;
     vController->drivetrain.auto_clutch = false;
   } else if (transmission_mode == 1) {
     vController->drivetrain.automatic = false;
   }
-  // 9.
+  // A reverse gear asked for stays asked for until it is in.
   if (gear_reverse && vController->drivetrain.Gear() != 0) vController->GearReverse();
-  // 13. Driving starts half a second after the start-up.
+  // Driving starts half a second after the start-up.
   if (!driving_started_ && now - start_time >= 0.5f) StartDriving();
-  // 17. The lesson clock.
+  // The lesson clock.
   if (IsLesson() && now - last_clock_tick_ >= 1.0f) {
     last_clock_tick_ = now;
     ++total_played_seconds;
@@ -119,42 +117,26 @@ void MainGameplay::OnLateUpdate() {
       val_time->text = text;
     }
   }
-  // 18. and 20. Failure by points, and by mistakes on an exam.
+  // Failure by points, and by mistakes on an exam.
   CheckFailure();
-  // 21. The speed check.
+  // The speed check.
   CheckSpeedLimit(now, vController->vehicleSpeed_Km);
   // A speed camera's flash shows for a tenth of a second.
   if (speed_flash && speed_flash->game_object().ActiveSelf() &&
       now - vehicle->speedflash_update > 0.1f)
     speed_flash->game_object().SetActive(false);
-  // 1, 22. The pending full-screen ad and the finish.
+  // The pending full-screen ad and the finish.
   UpdateCompletion(now);
-  // 23. The beeps follow each bar's nearest reading. The LED displays that would show the
-  // levels and readings have no HUD component in the game yet.
-  if (vehicle->parking_sensors_on) {
-    for (ParkingSensor* sensor : vehicle->parking_sensors)
-      if (sensor) sensor->GetVal();
-  } else {
-    StopAllParkingSounds();
-  }
+  UpdateParkingSensors();
   // The driver's controls: first gear, gearbox bar, engine button, touch wheel, hint
   // freeze, fuel point, refuel, fuel needle, backup camera and race countdown.
   UpdateControls(now);
   // The minimap marker, the clouds, the reflection probe and the planar reflection have
   // no parts in the game yet.
-  // 30. The cockpit lamp looks ahead, tilted down.
-  if (interior_light) {
-    engine::Vec3 ahead = vehicle->transform().Forward();
-    ahead.y = 0;
-    if (ahead.SqrLength() > 1e-6f) {
-      constexpr float kTilt = 30 * engine::kDegToRad;
-      const engine::Vec3 dir = ahead.Normalized() * std::cos(kTilt) - engine::Vec3::Up() * std::sin(kTilt);
-      interior_light->transform().SetRotation(engine::Quat::LookRotation(dir));
-    }
-  }
-  // 31.
+  AimInteriorLight();
+  // The 200 mph achievement (320 km/h).
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
-  // 32. The challenge's display and failure, after the finish test of this frame.
+  // The challenge's display and failure, after the finish test of this frame.
   UpdateChallenges();
 }
 
@@ -184,4 +166,27 @@ void MainGameplay::UpdateEngineGauges(float dt) {
     }
     StartStopEngine(false);
   }
+}
+
+void MainGameplay::UpdateParkingSensors() {
+  // The beeps follow each bar's nearest reading. The LED displays that would show the
+  // levels and readings have no HUD component in the game yet.
+  if (!vehicle->parking_sensors_on) {
+    StopAllParkingSounds();
+    return;
+  }
+  for (ParkingSensor* sensor : vehicle->parking_sensors)
+    if (sensor) sensor->GetVal();
+}
+
+void MainGameplay::AimInteriorLight() {
+  // The cockpit lamp looks ahead, tilted 30 degrees down.
+  if (!interior_light) return;
+  engine::Vec3 ahead = vehicle->transform().Forward();
+  ahead.y = 0;
+  if (ahead.SqrLength() < 1e-6f) return;  // the car stands on its nose or tail
+  constexpr float kTilt = 30 * engine::kDegToRad;
+  const engine::Vec3 dir =
+      ahead.Normalized() * std::cos(kTilt) - engine::Vec3::Up() * std::sin(kTilt);
+  interior_light->transform().SetRotation(engine::Quat::LookRotation(dir));
 }

@@ -34,7 +34,7 @@ struct SpeedLimitZone {
   int mph;
 };
 constexpr SpeedLimitZone kSpeedLimits[] = {
-    {"limit10", 10, 5},  {"limit30", 30, 20},  {"limit50", 50, 30},   {"limit70", 70, 45},
+    {"limit10", 10, 5},  {"limit30", 30, 20},   {"limit50", 50, 30},    {"limit70", 70, 45},
     {"limit90", 90, 55}, {"limit100", 100, 60}, {"limit_end", 120, 75},
 };
 
@@ -119,9 +119,8 @@ void Vehicle::OnTriggerEntered(engine::GameObject& zone) {
   if (tag == "SpeedCam" && speedCamOnce) {
     // One reading per pass: the zone must be left before the next one counts.
     speedCamOnce = false;
-    const float speed = Level::GetSpeed() == 1 && vehicleController
-                            ? vehicleController->vehicleSpeed_Mi
-                            : speed_km;
+    const float speed =
+        Level::GetSpeed() == 1 && vehicleController ? vehicleController->vehicleSpeed_Mi : speed_km;
     gm->SpeedCameraReading(*this, static_cast<int>(speed), now);
   }
 }

@@ -73,7 +73,8 @@ class FirstLesson : public lesson_drive::LessonDrive {
     engine::GameObject& o = world.CreateObject("CinematicRig");
     rig = o.AddComponent<CinematicRig>();
     for (int p = 0; p < 4; ++p) {
-      engine::Transform& pose = world.CreateObject("pose" + std::to_string(p), &o.transform()).transform();
+      engine::Transform& pose =
+          world.CreateObject("pose" + std::to_string(p), &o.transform()).transform();
       pose.SetLocalPosition(kPoseAt[p]);
       rig->poses[p] = &pose;
     }
@@ -154,8 +155,8 @@ TEST_F(FirstLesson, OpeningShotsCutBehindTheBlackOverlayToTheFirstHint) {
     overlay_was_on = on;
     if (rig->status != last) {
       last = rig->status;
-      cuts.push_back({last, world.clock().Time() - begun, overlay->alpha,
-                      CamOnPose(last == 3 ? 3 : last)});
+      cuts.push_back(
+          {last, world.clock().Time() - begun, overlay->alpha, CamOnPose(last == 3 ? 3 : last)});
     }
   }
   // Each shot's time plus a second of fade to black: 2.5 s, then 2 s, then 2 s.
@@ -281,7 +282,8 @@ TEST_F(FirstLesson, OtherLessonsLeaveTheRigAlone) {
     world.RegisterScene("Levels/Map" + std::to_string(c.map) + "/Level" + std::to_string(c.route),
                         [c](engine::World& w, engine::Scene&) {
                           engine::GameObject& o = w.CreateObject("Level" + std::to_string(c.route));
-                          o.AddComponent<Route>()->init_spawn = &w.CreateObject("spawn").transform();
+                          o.AddComponent<Route>()->init_spawn =
+                              &w.CreateObject("spawn").transform();
                         });
     ASSERT_NO_FATAL_FAILURE(Load());
     Run(3.5f);

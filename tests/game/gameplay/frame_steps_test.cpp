@@ -169,7 +169,8 @@ TEST_F(FrameSteps, TheEngineButtonShowsOnlyAtWalkingPace) {
 TEST_F(FrameSteps, ParkingSensorsBeepByTheNearestObstacleAndFallSilentWhenOff) {
   ASSERT_NO_FATAL_FAILURE(Start());
   engine::AudioSource** slots[] = {&main->sound_parking_sensor_B_1, &main->sound_parking_sensor_B_2,
-                                   &main->sound_parking_sensor_B_3, &main->sound_parking_sensor_B_4};
+                                   &main->sound_parking_sensor_B_3,
+                                   &main->sound_parking_sensor_B_4};
   for (engine::AudioSource** slot : slots) {
     *slot = world.CreateObject("beep").AddComponent<engine::AudioSource>();
     (*slot)->loop = true;

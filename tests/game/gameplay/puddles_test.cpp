@@ -18,8 +18,10 @@ class Puddles : public lesson_drive::LessonDrive {
     engine::GameObject& o = world.CreateObject("puddle");
     o.transform().SetPosition(at);
     puddle = o.AddComponent<PuddleWater>();
-    puddle->water_impact = world.CreateObject("impact", &o.transform()).AddComponent<engine::ParticleEmitter>();
-    puddle->water_waves = world.CreateObject("waves", &o.transform()).AddComponent<engine::ParticleEmitter>();
+    puddle->water_impact =
+        world.CreateObject("impact", &o.transform()).AddComponent<engine::ParticleEmitter>();
+    puddle->water_waves =
+        world.CreateObject("waves", &o.transform()).AddComponent<engine::ParticleEmitter>();
     for (int i = 0; i < 2; ++i) {
       auto* s = world.CreateObject("splash", &o.transform()).AddComponent<engine::AudioSource>();
       s->clip_length = 0.5f;
