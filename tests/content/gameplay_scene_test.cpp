@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/data_paths.h"
@@ -37,65 +38,13 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 constexpr int kRoadLayer = 17;
-using Flag = bool InputController::*;
 
-// Every action flag of a HUD control.
-const Flag kAllFlags[] = {&InputController::accelerate,
-                          &InputController::brake,
-                          &InputController::clutch,
-                          &InputController::steer_left,
-                          &InputController::steer_right,
-                          &InputController::start_engine,
-                          &InputController::camera,
-                          &InputController::pause,
-                          &InputController::gear_auto,
-                          &InputController::blink_left,
-                          &InputController::blink_right,
-                          &InputController::lights_switch,
-                          &InputController::gear_up,
-                          &InputController::gear_down,
-                          &InputController::wipers,
-                          &InputController::horn,
-                          &InputController::hazards,
-                          &InputController::cruisecontrol,
-                          &InputController::autopark,
-                          &InputController::minimap_zoom,
-                          &InputController::rescue_pause,
-                          &InputController::watch_rewarded,
-                          &InputController::watch_rewarded_3000,
-                          &InputController::multiplayer_cb,
-                          &InputController::multiplayer_chat,
-                          &InputController::multiplayer_stats,
-                          &InputController::restrict_cam,
-                          &InputController::close_tut_0,
-                          &InputController::close_tuts,
-                          &InputController::mirror_switch,
-                          &InputController::engine_brake,
-                          &InputController::handbrake,
-                          &InputController::blitz,
-                          &InputController::sport,
-                          &InputController::close_controllermapping,
-                          &InputController::seatbelt,
-                          &InputController::parking_sensors,
-                          &InputController::refill,
-                          &InputController::flip_vehicle,
-                          &InputController::options_tilt,
-                          &InputController::options_buttons,
-                          &InputController::options_wheels,
-                          &InputController::options_real,
-                          &InputController::resume,
-                          &InputController::main_menu,
-                          &InputController::restart,
-                          &InputController::next_level,
-                          &InputController::start_race,
-                          &InputController::end_race,
-                          &InputController::ready_race,
-                          &InputController::share_fb};
-
-int FlagsSet(const InputController& c) {
-  int n = 0;
-  for (Flag f : kAllFlags) n += c.*f ? 1 : 0;
-  return n;
+// The flags a control has set, by name.
+std::vector<std::string> FlagsSet(InputController& c) {
+  std::vector<std::string> set;
+  for (std::string_view name : InputController::FlagNames())
+    if (*InputController::Flag(c, name)) set.emplace_back(name);
+  return set;
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -420,73 +369,71 @@ TEST_F(GameplayScene, EveryHudFieldOfTheDriverAndThePopupIsSet) {
 
 TEST_F(GameplayScene, EveryControlCarriesExactlyOneFlagAndReportsToTheDriver) {
   Start();
-  std::map<int, int> per_flag;  // flag index -> controls carrying it
+  std::map<std::string, int> carriers;  // flag -> controls carrying it
   std::set<std::string> names;
   for (InputController* c : world.FindObjectsOfType<InputController>(true)) {
     const std::string& name = c->game_object().Name();
     SCOPED_TRACE(name);
-    EXPECT_EQ(FlagsSet(*c), 1);
+    const std::vector<std::string> flags = FlagsSet(*c);
+    EXPECT_EQ(flags.size(), 1u) << testing::PrintToString(flags);
     EXPECT_NE(c->GetComponent<engine::Button>(), nullptr) << "nothing can press it";
     EXPECT_EQ(c->main, main);
     EXPECT_TRUE(names.insert(name).second) << "a press by name could reach the wrong one";
-    for (std::size_t i = 0; i < std::size(kAllFlags); ++i)
-      if (c->*kAllFlags[i]) ++per_flag[static_cast<int>(i)];
+    for (const std::string& f : flags) ++carriers[f];
   }
-  // The actions of the HUD: each has a control.
-  const std::pair<const char*, Flag> required[] = {
-      {"accelerate", &InputController::accelerate},
-      {"brake", &InputController::brake},
-      {"clutch", &InputController::clutch},
-      {"steer_left", &InputController::steer_left},
-      {"steer_right", &InputController::steer_right},
-      {"start_engine", &InputController::start_engine},
-      {"camera", &InputController::camera},
-      {"pause", &InputController::pause},
-      {"gear_auto", &InputController::gear_auto},
-      {"blink_left", &InputController::blink_left},
-      {"blink_right", &InputController::blink_right},
-      {"lights_switch", &InputController::lights_switch},
-      {"gear_up", &InputController::gear_up},
-      {"gear_down", &InputController::gear_down},
-      {"wipers", &InputController::wipers},
-      {"horn", &InputController::horn},
-      {"hazards", &InputController::hazards},
-      {"cruisecontrol", &InputController::cruisecontrol},
-      {"minimap_zoom", &InputController::minimap_zoom},
-      {"seatbelt", &InputController::seatbelt},
-      {"parking_sensors", &InputController::parking_sensors},
-      {"mirror_switch", &InputController::mirror_switch},
-      {"handbrake", &InputController::handbrake},
-      {"blitz", &InputController::blitz},
-      {"sport", &InputController::sport},
-      {"refill", &InputController::refill},
-      {"flip_vehicle", &InputController::flip_vehicle},
-      {"close_tut_0", &InputController::close_tut_0},
-      {"close_tuts", &InputController::close_tuts},
-      {"close_controllermapping", &InputController::close_controllermapping},
-      {"options_tilt", &InputController::options_tilt},
-      {"options_buttons", &InputController::options_buttons},
-      {"options_wheels", &InputController::options_wheels},
-      {"options_real", &InputController::options_real},
-      {"resume", &InputController::resume},
-      {"main_menu", &InputController::main_menu},
-      {"restart", &InputController::restart},
-      {"next_level", &InputController::next_level},
-      {"watch_rewarded", &InputController::watch_rewarded},
-      {"share_fb", &InputController::share_fb},
-      {"start_race", &InputController::start_race},
-      {"end_race", &InputController::end_race},
-      {"ready_race", &InputController::ready_race},
-      {"multiplayer_cb", &InputController::multiplayer_cb},
-      {"multiplayer_chat", &InputController::multiplayer_chat},
-      {"multiplayer_stats", &InputController::multiplayer_stats},
-      {"restrict_cam", &InputController::restrict_cam}};
-  for (const auto& [name, flag] : required) {
-    int index = -1;
-    for (std::size_t i = 0; i < std::size(kAllFlags); ++i)
-      if (kAllFlags[i] == flag) index = static_cast<int>(i);
-    ASSERT_GE(index, 0) << name;
-    EXPECT_GE(per_flag[index], 1) << "no control carries " << name;
+  // The actions of the HUD: each has a control. (autopark, rescue_pause,
+  // watch_rewarded_3000 and engine_brake do nothing and have none.)
+  const char* const required[] = {"accelerate",
+                                  "brake",
+                                  "clutch",
+                                  "steer_left",
+                                  "steer_right",
+                                  "start_engine",
+                                  "camera",
+                                  "pause",
+                                  "gear_auto",
+                                  "blink_left",
+                                  "blink_right",
+                                  "lights_switch",
+                                  "gear_up",
+                                  "gear_down",
+                                  "wipers",
+                                  "horn",
+                                  "hazards",
+                                  "cruisecontrol",
+                                  "minimap_zoom",
+                                  "seatbelt",
+                                  "parking_sensors",
+                                  "mirror_switch",
+                                  "handbrake",
+                                  "blitz",
+                                  "sport",
+                                  "refill",
+                                  "flip_vehicle",
+                                  "close_tut_0",
+                                  "close_tuts",
+                                  "close_controllermapping",
+                                  "options_tilt",
+                                  "options_buttons",
+                                  "options_wheels",
+                                  "options_real",
+                                  "resume",
+                                  "main_menu",
+                                  "restart",
+                                  "next_level",
+                                  "watch_rewarded",
+                                  "share_fb",
+                                  "start_race",
+                                  "end_race",
+                                  "ready_race",
+                                  "multiplayer_cb",
+                                  "multiplayer_chat",
+                                  "multiplayer_stats",
+                                  "restrict_cam"};
+  for (const char* flag : required) {
+    ASSERT_NE(InputController::Flag(*world.FindObjectOfType<InputController>(true), flag), nullptr)
+        << flag << " is no flag";
+    EXPECT_GE(carriers[flag], 1) << "no control carries " << flag;
   }
 }
 
