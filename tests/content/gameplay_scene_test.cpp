@@ -835,6 +835,7 @@ std::set<std::string> LayoutKeys() {
   Level::UseStore(&store);
   engine::World world;
   content::RegisterGameplayScene(world);
+  // Only the labels are read: with no map registered the drive itself does not start.
   world.LoadScene("Gameplay");
   std::set<std::string> keys = {"levelcomplete", "levelfail"};
   for (engine::Label* l : world.FindObjectsOfType<engine::Label>(true))
