@@ -7,9 +7,13 @@
 #include <memory>
 
 #include "content/shapes.h"
+#include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
 #include "game/gameplay/map.h"
 #include "game/gameplay/route.h"
+#include "game/gameplay/service_point.h"
+#include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicle_dynamics.h"
@@ -147,6 +151,9 @@ void BuildMap(engine::World& w, const MapSpec& m, int id) {
     auto* look = marker.AddComponent<engine::MeshRenderer>();
     look->mesh = BoxMesh({0.6f, 0.6f, 0.6f}, "fuel marker");
     look->materials = {MakeMaterial("fuel marker", {0.1f, 0.6f, 1, 1}, 0, 0.8f)};
+    auto* point = zone.AddComponent<Point>();
+    point->to_hide = &marker;
+    point->rotable = true;
   }
   GameObject& coins = w.CreateObject("Coins", &root.transform());
   for (const CoinSpec& c : m.coins) BuildCoin(w, c, &coins.transform());
@@ -158,6 +165,21 @@ void BuildMap(engine::World& w, const MapSpec& m, int id) {
       look->mesh = BoxMesh({p.size.x, 0.01f, p.size.z}, "puddle");
       look->materials = {MakeMaterial("puddle", {0.3f, 0.35f, 0.45f, 1}, 0.9f)};
       Zone(w, {"zone", "puddle_water", {p.at, p.size, 0}}, &puddle.transform());
+      auto* water = puddle.AddComponent<PuddleWater>();
+      GameObject& impact = w.CreateObject("water_impact", &puddle.transform());
+      water->water_impact = impact.AddComponent<engine::ParticleEmitter>();
+      water->water_impact->emission_rate = 200;
+      water->water_impact->lifetime = 0.8f;
+      GameObject& waves = w.CreateObject("water_waves", &puddle.transform());
+      water->water_waves = waves.AddComponent<engine::ParticleEmitter>();
+      water->water_waves->emission_rate = 20;
+      water->water_waves->lifetime = 1.5f;
+      for (int i = 0; i < 2; ++i) {
+        auto* sound = puddle.AddComponent<engine::AudioSource>();
+        sound->clip = "splash" + std::to_string(i);
+        sound->clip_length = 0.6f;
+        water->splash_sounds.push_back(sound);
+      }
     }
     map->Water_Puddles = &puddles;
   }

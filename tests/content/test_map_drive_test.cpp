@@ -11,7 +11,9 @@
 #include "content/map_scenes.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
+#include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
+#include "game/gameplay/service_point.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
@@ -186,6 +188,44 @@ TEST_F(TestMap, RunningTheRedLightOnTheMapCostsAMistake) {
   Run(2.5f);
   EXPECT_EQ(main->tot_mistakes, 1);
   EXPECT_EQ(main->xp_points - before, -100);
+}
+
+TEST_F(TestMap, TheFuelPointsMarkerHidesWhileTheCarIsThereAndComesBackAfterItLeft) {
+  Start(1);
+  engine::GameObject* zone = world.Find("fuel_east");
+  ASSERT_NE(zone, nullptr);
+  auto* point = zone->GetComponent<Point>();
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(point->to_hide);
+  const auto move_to = [&](float x, float z) {
+    car->rigidbody->Teleport({x, CarAt().y, z}, car->transform().Rotation());
+    car->rigidbody->SetVelocity({});
+    Run(0.1f);
+  };
+  move_to(14, 110);
+  EXPECT_FALSE(point->to_hide->ActiveSelf());
+  EXPECT_EQ(main->current_point_id, 1);  // the engine runs: stop it first
+  move_to(2, 60);
+  Run(2.5f);
+  EXPECT_FALSE(point->to_hide->ActiveSelf());
+  Run(1);
+  EXPECT_TRUE(point->to_hide->ActiveSelf());
+}
+
+TEST_F(TestMap, APuddleSplashesUnderACarDrivingThrough) {
+  Start(3);  // a rainy lesson: the puddles are shown only in the rain
+  engine::GameObject* object = world.Find("puddle_main");
+  ASSERT_NE(object, nullptr);
+  auto* puddle = object->GetComponent<PuddleWater>();
+  ASSERT_NE(puddle, nullptr);
+  car->rigidbody->Teleport({2, CarAt().y, 58}, car->transform().Rotation());
+  car->rigidbody->SetVelocity(car->transform().Forward() * 8.0f);
+  car->vehicleController->gas = 0.3f;
+  for (int i = 0; i < 100 && CarAt().z > 48; ++i) world.Tick(kFrame);
+  EXPECT_TRUE(puddle->WavesPlaying());
+  int sounds = 0;
+  for (auto* s : puddle->splash_sounds) sounds += s->PlayCount();
+  EXPECT_EQ(sounds, 1);
 }
 
 }  // namespace

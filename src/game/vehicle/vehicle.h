@@ -25,6 +25,7 @@ class WaterDropsAnimator;
 class RearCameraDelayer;
 class ParkingSensor;
 class Trailer;
+class Point;
 
 class Vehicle : public engine::Component {
  public:
@@ -127,7 +128,7 @@ class Vehicle : public engine::Component {
   float speedflash_update = 0;
 
   // Bookkeeping of the rule checks (the zone handlers use them).
-  int current_point = 0;
+  engine::Ref<Point> current_point;  // the service point whose zone the vehicle is in
   bool enterLightOnce = true;
   bool speedCamOnce = true;
   float avarageCameraSpeed = 0;

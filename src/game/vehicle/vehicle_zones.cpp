@@ -8,6 +8,7 @@
 #include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
 #include "game/gameplay/main_gameplay.h"
+#include "game/gameplay/service_point.h"
 #include "game/profile/level.h"
 #include "game/traffic/barrier.h"
 #include "game/traffic/cale_ferata.h"
@@ -80,7 +81,12 @@ void Vehicle::OnTriggerEntered(engine::GameObject& zone) {
     if (auto* light = ParentComponent<Semafor>(zone)) light->LungesteTimp();
   }
   // The point's marker is not hidden: service points have no component in the game yet.
-  if (tag == "point_gas" && gm) gm->PointFuel();
+  if (tag == "point_gas") {
+    // The marker goes while the vehicle is at the point.
+    current_point = zone.GetComponentInParent<Point>();
+    if (current_point) current_point->Hide();
+    if (gm) gm->PointFuel();
+  }
   if (tag == "puddle_water" && speed_km > 5) {
     if (auto* puddle = ParentComponent<PuddleWater>(zone)) {
       puddle->PlayParticles();
@@ -134,8 +140,10 @@ void Vehicle::OnTriggerLeft(engine::GameObject& zone) {
   MainGameplay* gm = dynamic_cast<MainGameplay*>(main);
   if (!gm) return;
   if (tag == "point_gas" || tag == "point_service" || tag == "point_sleep" ||
-      tag == "point_warehouse" || tag == "point_wash")
+      tag == "point_warehouse" || tag == "point_wash") {
+    if (current_point) current_point->Unhide();
     gm->HidePoints();
+  }
   if (tag == road_tags::kSemaforOff)
     gm->RuleTrafficLight(*this, Now(), true);
   else if (tag == road_tags::kSemaforOn)
