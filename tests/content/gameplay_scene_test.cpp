@@ -495,6 +495,13 @@ TEST_F(GameplayScene, PressingAControlByNameReachesTheDrive) {
   EXPECT_EQ(world.clock().TimeScale(), 0);
   EXPECT_FALSE(main->Panel_Dashboard->ActiveSelf());
   EXPECT_EQ(world.Ui().FindButton("btn_accelerate"), nullptr) << "hidden with its panel";
+  // The pause panel's resume brings them back.
+  EXPECT_TRUE(main->Panel_Pause->active);
+  ASSERT_TRUE(world.Ui().Click("btn_resume"));
+  world.Tick(kFrame);
+  EXPECT_FALSE(MainGameplay::paused);
+  EXPECT_EQ(world.clock().TimeScale(), 1);
+  EXPECT_NE(world.Ui().FindButton("btn_accelerate"), nullptr);
 }
 
 // A panel opened as the drive would open it, one of its buttons clicked, and what that
@@ -536,11 +543,7 @@ TEST_F(GameplayScene, PanelButtonsReachTheDrive) {
          return m.refilling && m.Panel_Fuel_Wait->active && !m.Panel_Fuel_1->active &&
                 v.current_fuel_left == v.fuel_tank_capacity;
        }},
-      {"btn_resume",
-       [](MainGameplay& m) {
-         m.Pause(true);
-         m.Panel_Pause->Show(false);
-       },
+      {"btn_resume", [](MainGameplay& m) { m.Pause(true); },
        [this](MainGameplay&, Vehicle&) {
          return !MainGameplay::paused && world.clock().TimeScale() == 1;
        }},
@@ -550,7 +553,6 @@ TEST_F(GameplayScene, PanelButtonsReachTheDrive) {
          const engine::Vec3 p = m.vehicle->transform().Position();
          m.vehicle->rigidbody->Teleport(p + engine::Vec3{0, 1, 0}, engine::Quat::Euler(0, 0, 90));
          m.Pause(true);
-         m.Panel_Pause->Show(false);
        },
        [](MainGameplay&, Vehicle& v) {
          return !MainGameplay::paused && v.transform().Up().y > 0.9f;
