@@ -1,0 +1,489 @@
+// The AI car on a straight road of the test world: its stops (red heads, railway and
+// pedestrian crossings, lane gates, vehicles and pedestrians in front), its lamps (brake
+// lamps, signals, hazards, night lights, high-beam flashes), its speed and its return to
+// the pool.
+#include "game/traffic/ai_car.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/traffic/cale_ferata.h"
+#include "game/traffic/check_lane.h"
+#include "game/traffic/lane.h"
+#include "game/traffic/semafor_part.h"
+#include "traffic_world_fixture.h"
+
+namespace {
+
+using engine::Vec3;
+
+bool Shown(const engine::Ref<engine::GameObject>& lamp) { return lamp && lamp->ActiveSelf(); }
+bool AllShown(const LampList& lamps, bool shown) {
+  for (const auto& l : lamps)
+    if (Shown(l) != shown) return false;
+  return !lamps.empty();
+}
+float Speed(const AI_Car& car) { return car.body->Velocity().Length(); }
+float Z(const AI_Car& car) { return car.transform().Position().z; }
+
+class AiCarTest : public TrafficWorld {
+ protected:
+  AiCarTest() { StartTraffic(); }
+  // A car at the origin heading down the road (-Z) towards the road's first node.
+  AI_Car& CarOnRoad(int nodes = 12) {
+    road = Road(nodes);
+    return SpawnCar(1, {0, 0, 0}, 0, road.front());
+  }
+  std::vector<Waypoint*> road;
+};
+
+// The stop rules of the zones: the car waits inside the zone, with straight wheels, while
+// the zone says so, and drives on once it no longer does.
+TEST_F(AiCarTest, WaitsAtARedHeadWithStraightWheelsAndDarkBrakeLampsThenGoesOnGreen) {
+  AI_Car& car = CarOnRoad();
+  engine::GameObject& zone = Zone(road_tags::kSemaforOff, {0, 1, -40});
+  auto* head = zone.AddComponent<SemaforPart>();
+  head->SetRed();
+  RunTo(14);
+  EXPECT_LT(Speed(car), 0.05f);
+  EXPECT_GT(Z(car), -42);  // stopped right at the stop line
+  EXPECT_LT(Z(car), -36);
+  EXPECT_EQ(car.semafor.get(), head);
+  EXPECT_NEAR(car.wheel_coll_fl.steerAngle, 0, 1e-6f);
+  EXPECT_FALSE(Shown(car.stop0));
+  EXPECT_FALSE(Shown(car.stop1));
+  const float waited_at = Z(car);
+  head->SetGreen();
+  RunTo(17);
+  EXPECT_LT(Z(car), waited_at - 8);
+  EXPECT_FALSE(car.semafor);
+}
+
+TEST_F(AiCarTest, AGreenHeadIsForgottenAtOnceAndTheCarKeepsItsSpeed) {
+  AI_Car& car = CarOnRoad();
+  engine::GameObject& zone = Zone(road_tags::kSemaforOn, {0, 1, -40}, {8, 3, 6});
+  zone.AddComponent<SemaforPart>()->SetGreen();
+  int frames_remembered = 0;
+  float slowest_inside = 100;
+  while (Now() < 12) {
+    world.Tick(kStep);
+    frames_remembered += car.semafor ? 1 : 0;
+    if (std::abs(Z(car) + 40) < 3) slowest_inside = std::min(slowest_inside, Speed(car));
+  }
+  EXPECT_EQ(frames_remembered, 1);  // met after one step, forgotten in the next
+  EXPECT_GT(slowest_inside, 5);
+  EXPECT_LT(Z(car), -50);
+}
+
+struct ZoneStopCase {
+  const char* name;
+  // Lays out a closed zone at z = -40 and returns how to open it.
+  std::function<std::function<void()>(engine::World&, engine::GameObject&)> close;
+  const char* tag;
+};
+
+TEST_F(AiCarTest, WaitsAtClosedCrossingsAndOccupiedLanesUntilTheyOpen) {
+  const ZoneStopCase cases[] = {
+      {"railway crossing",
+       [](engine::World& w, engine::GameObject& zone) {
+         // The crossing sits on the stop zone's parent.
+         engine::GameObject& rails = w.CreateObject("rails");
+         zone.transform().SetParent(&rails.transform());
+         auto* crossing = rails.AddComponent<CaleFerata>();
+         crossing->simple = true;
+         crossing->traffic_go = false;
+         return std::function<void()>([crossing] { crossing->traffic_go = true; });
+       },
+       road_tags::kCaleferataStop},
+      {"pedestrian crossing in use",
+       [](engine::World&, engine::GameObject& zone) {
+         return std::function<void()>([&zone] { zone.SetTag(road_tags::kUntagged); });
+       },
+       road_tags::kTrafficStopTrecere},
+      {"occupied lane",
+       [](engine::World& w, engine::GameObject& zone) {
+         auto* lane = w.CreateObject("lane").AddComponent<Lane>();
+         lane->occupied = true;
+         zone.AddComponent<CheckLane>()->lane = lane;
+         return std::function<void()>([lane] { lane->occupied = false; });
+       },
+       road_tags::kStartLaneCheck},
+  };
+  float x = 0;
+  for (const ZoneStopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 100;  // each case on its own road
+    camera->transform().SetPosition({x, 2, 10});
+    std::vector<Waypoint*> nodes = Road(12, x);
+    AI_Car& car = SpawnCar(1, {x, 0, 0}, 0, nodes.front());
+    engine::GameObject& zone = Zone(c.tag, {x, 1, -40});
+    const std::function<void()> open = c.close(world, zone);
+    RunTo(Now() + 14);
+    EXPECT_LT(Speed(car), 0.05f);
+    EXPECT_GT(Z(car), -42);
+    EXPECT_LT(Z(car), -36);
+    EXPECT_NEAR(car.wheel_coll_fl.steerAngle, 0, 1e-6f);
+    const float waited_at = Z(car);
+    open();
+    RunTo(Now() + 3);
+    EXPECT_LT(Z(car), waited_at - 8);
+    car.KillMe();
+  }
+}
+
+TEST_F(AiCarTest, ZonesThatAreNotForCarsNeverSlowThem) {
+  AI_Car& car = CarOnRoad();
+  Zone(road_tags::kLowSpeed, {0, 1, -30}, {8, 3, 4});
+  Zone(road_tags::kBarrier, {0, 1, -45}, {8, 3, 4});
+  Zone(road_tags::kUntagged, {0, 1, -55}, {8, 3, 4});
+  float slowest = 100;
+  while (Now() < 14) {
+    world.Tick(kStep);
+    if (Now() > 6) slowest = std::min(slowest, Speed(car));
+  }
+  EXPECT_GT(slowest, 5);
+  EXPECT_LT(Z(car), -60);
+}
+
+// Distance keeping: the car stops short of what is in front, its brake lamps on, and goes
+// on once the way is clear.
+TEST_F(AiCarTest, StopsShortOfAVehicleOrPedestrianInFrontAndGoesOnWhenItIsGone) {
+  const char* tags[] = {road_tags::kTraffic, road_tags::kCar, road_tags::kTrafficHuman};
+  float x = 0;
+  for (const char* tag : tags) {
+    SCOPED_TRACE(tag);
+    x += 100;
+    camera->transform().SetPosition({x, 2, 10});
+    std::vector<Waypoint*> nodes = Road(12, x);
+    AI_Car& car = SpawnCar(1, {x, 0, 0}, 0, nodes.front());
+    // A pedestrian moves, so it has a kinematic body; a parked car is plain static.
+    engine::GameObject& blocker =
+        Blocker(tag, {x, 0, -40}, std::string(tag) == road_tags::kTrafficHuman);
+    RunTo(Now() + 12);
+    EXPECT_LT(Speed(car), 0.05f);
+    const float gap = (Z(car) - 4.3f / 2) - (-40 + 1);  // the car's front to the blocker's back
+    EXPECT_GT(gap, 0.2f);
+    EXPECT_LT(gap, 5.5f);
+    EXPECT_TRUE(car.obstacle);
+    EXPECT_TRUE(Shown(car.stop0));
+    EXPECT_TRUE(Shown(car.stop1));
+    blocker.SetActive(false);
+    RunTo(Now() + 3);
+    EXPECT_FALSE(car.obstacle);
+    EXPECT_FALSE(Shown(car.stop0));
+    EXPECT_LT(Z(car), -42);
+    car.KillMe();
+  }
+}
+
+TEST_F(AiCarTest, ACarBehindAnotherKeepsItsWheelAngleWhileItWaits) {
+  AI_Car& car = CarOnRoad();
+  RunTo(1);
+  car.inputSteer = 2;  // as if steering into a bend when the car in front appeared
+  Blocker(road_tags::kTraffic, {0, 0, Z(car) - 6}, false);
+  RunTo(1.2);
+  ASSERT_TRUE(car.obstacle);
+  const float held = car.wheel_coll_fl.steerAngle;
+  RunTo(4);
+  EXPECT_FLOAT_EQ(car.wheel_coll_fl.steerAngle, held);
+  EXPECT_FLOAT_EQ(car.wheel_coll_fl.brakeTorque, 50);
+  EXPECT_FLOAT_EQ(car.wheel_coll_fl.motorTorque, 0);
+}
+
+TEST_F(AiCarTest, TwoCarsInLineNeverTouch) {
+  road = Road(12);
+  AI_Car& front = SpawnCar(1, {0, 0, -12}, 0, road.front());
+  AI_Car& back = SpawnCar(3, {0, 0, 0}, 0, road.front());
+  engine::GameObject& zone = Zone(road_tags::kSemaforOff, {0, 1, -60});
+  zone.AddComponent<SemaforPart>()->SetRed();
+  float closest = 100;
+  while (Now() < 20) {
+    world.Tick(kStep);
+    closest = std::min(closest, (Z(back) - 4.7f / 2) - (Z(front) + 4.3f / 2));
+  }
+  EXPECT_LT(Speed(back), 0.05f);
+  EXPECT_GT(closest, 0.2f);
+}
+
+TEST_F(AiCarTest, SpeedFollowsTheZoneAndTheHighwayBendReduction) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  car.zone = kZoneHighway;
+  car.hw_max_speed = 20;
+  car.inputSteer = 0.2f;
+  car.inputTorque = 1;
+  RunTo(0.1);
+  EXPECT_EQ(car.despawn_distance, 350);
+  EXPECT_FLOAT_EQ(car.max_speed_allowed, 20);
+  EXPECT_FLOAT_EQ(car.maxSpeed_toSet, 15);
+  car.zone = kZoneSlow;
+  RunTo(0.2);
+  EXPECT_EQ(car.despawn_distance, 250);
+  EXPECT_FLOAT_EQ(car.max_speed_allowed, 2);
+}
+
+TEST_F(AiCarTest, CruisesAtTheNormalZoneSpeedOnAStraightRoad) {
+  AI_Car& car = CarOnRoad();
+  RunTo(10);
+  EXPECT_NEAR(Speed(car), 5.5f, 0.1f);
+  EXPECT_NEAR(car.transform().Position().x, 0, 0.2f);
+}
+
+// Signals.
+TEST_F(AiCarTest, SignalsTowardsTheBranchItWillTakeAndStopsThreeSecondsAfterTakingIt) {
+  // Down the road to a branch at n2: left to (-40, -60), right to (40, -60).
+  Waypoint& n0 = Node("n0", {0, 0, -20});
+  Waypoint& n1 = Node("n1", {0, 0, -40});
+  Waypoint& branch = Node("branch", {0, 0, -60});
+  Waypoint& left = Node("left", {-40, 0, -70});
+  Waypoint& right = Node("right", {40, 0, -70});
+  Waypoint& left_end = Node("left_end", {-80, 0, -70});
+  Waypoint& right_end = Node("right_end", {80, 0, -70});
+  Link(n0, {&n1});
+  Link(n1, {&branch});
+  Link(branch, {&left, &right});
+  Link(left, {&left_end});
+  Link(right, {&right_end});
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, &n0);
+  // Passing n0 looks at n1's successor: one way only. Passing n1 draws the branch.
+  while (Now() < 20 && car.curr_waypoint.get() != &branch) world.Tick(kStep);
+  ASSERT_EQ(car.curr_waypoint.get(), &branch);
+  const bool goes_left = car.intersection_next_wp == 0;
+  EXPECT_EQ(car.blinking_left, goes_left);
+  EXPECT_EQ(car.blinking_right, !goes_left);
+  EXPECT_TRUE(car.slowdown_on_intersection);
+  // The signal lamps blink while it drives to the branch.
+  bool lit = false, dark = false;
+  const LampList& side = goes_left ? car.blinkers_left : car.blinkers_right;
+  const LampList& other = goes_left ? car.blinkers_right : car.blinkers_left;
+  while (Now() < 30 && car.curr_waypoint.get() == &branch) {
+    world.Tick(kStep);
+    lit = lit || AllShown(side, true);
+    dark = dark || AllShown(side, false);
+    EXPECT_TRUE(AllShown(other, false));
+  }
+  EXPECT_TRUE(lit);
+  EXPECT_TRUE(dark);
+  ASSERT_EQ(car.curr_waypoint.get(), goes_left ? &left : &right);
+  const double took = Now();
+  EXPECT_TRUE(car.stop_blinking);
+  RunTo(took + 2.9);
+  EXPECT_TRUE(car.blinking_left || car.blinking_right);
+  RunTo(took + 3.1);
+  EXPECT_FALSE(car.blinking_left || car.blinking_right);
+  EXPECT_FALSE(car.slowdown_on_intersection);
+  EXPECT_TRUE(AllShown(car.blinkers_left, false));
+  EXPECT_TRUE(AllShown(car.blinkers_right, false));
+}
+
+TEST_F(AiCarTest, HintZonesStartASignalAndTheStopZoneEndsItThreeSecondsLater) {
+  AI_Car& car = CarOnRoad();
+  Zone(road_tags::kTrafficBlinkL, {0, 1, -10});
+  Zone(road_tags::kTrafficBlinkR, {0, 1, -25});
+  engine::GameObject& stop = Zone(road_tags::kTrafficBlinkStop, {0, 1, -40});
+  (void)stop;
+  while (Now() < 10 && !car.blinking_left) world.Tick(kStep);
+  EXPECT_TRUE(car.blinking_left);
+  EXPECT_FALSE(car.blinking_right);
+  while (Now() < 10 && !car.blinking_right) world.Tick(kStep);
+  EXPECT_FALSE(car.blinking_left);
+  EXPECT_TRUE(AllShown(car.blinkers_left, false));  // the old side goes dark at once
+  while (Now() < 15 && !car.stop_blinking) world.Tick(kStep);
+  ASSERT_TRUE(car.stop_blinking);
+  const double met = Now();
+  RunTo(met + 2.9);
+  EXPECT_TRUE(car.blinking_right);
+  RunTo(met + 3.1);
+  EXPECT_FALSE(car.blinking_right);
+}
+
+TEST_F(AiCarTest, AfterThePlayerHitsItTheCarBlinksAllSignalLampsTogether) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  engine::GameObject& player_car = world.CreateObject("player_car");
+  player_car.SetTag(road_tags::kCar);
+  player_car.transform().SetPosition({6, 0.8f, 0});
+  auto* body = player_car.AddComponent<engine::RigidBody>();
+  body->mass = 1200;
+  player_car.AddComponent<engine::BoxCollider>()->size = {1.8f, 1.4f, 4};
+  body->SetVelocity({-6, 0, 0});
+  RunTo(2);
+  ASSERT_TRUE(car.avarii);
+  int lit_frames = 0;
+  while (Now() < 5) {
+    world.Tick(kStep);
+    const bool left = AllShown(car.blinkers_left, true);
+    EXPECT_EQ(left, AllShown(car.blinkers_right, true));
+    EXPECT_EQ(!left, AllShown(car.blinkers_left, false));
+    lit_frames += left;
+  }
+  EXPECT_GT(lit_frames, 40);  // lit about half of the 0.75 s rhythm
+  EXPECT_LT(lit_frames, 110);
+}
+
+TEST_F(AiCarTest, ACollisionWithAnotherTrafficCarIsNoHit) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  AI_Car& other = SpawnCar(1, {6, 0, 0}, 0, nullptr);
+  other.body->SetVelocity({-6, 0, 0});
+  RunTo(2);
+  EXPECT_FALSE(car.avarii);
+}
+
+// Lights and flashes.
+TEST_F(AiCarTest, AtNightTheHeadlightsStayOnAndTheCarNeverFlashes) {
+  host.night = true;
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  camera->transform().SetRotation(engine::Quat::Euler(0, 180, 0));  // facing the car
+  Blocker(road_tags::kTraffic, {0, 0, -7}, false);
+  bool flashed = false;
+  while (Now() < 25) {
+    world.Tick(kStep);
+    flashed = flashed || car.flashuri;
+    if (Now() > 3.2) {
+      EXPECT_TRUE(Shown(car.farL));
+      EXPECT_TRUE(Shown(car.poz_spate0));
+    }
+  }
+  EXPECT_FALSE(flashed);
+}
+
+TEST_F(AiCarTest, ByDayItFlashesTwiceAtOncomingTrafficAtMostOnceEveryTenSeconds) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  camera->transform().SetRotation(engine::Quat::Euler(0, 180, 0));  // facing the car
+  Blocker(road_tags::kTraffic, {0, 0, -7}, false);                  // 4 m ahead of the front
+  std::vector<double> rises, falls;
+  bool was_on = false;
+  while (Now() < 25) {
+    world.Tick(kStep);
+    const bool on = Shown(car.farL);
+    EXPECT_EQ(on, Shown(car.farR));
+    if (on && !was_on) rises.push_back(Now());
+    if (!on && was_on) falls.push_back(Now());
+    was_on = on;
+  }
+  // Two flashes: after 10 s and after 20 s, each on 0.2 s, off 0.8 s, on 0.2 s.
+  ASSERT_EQ(rises.size(), 4u);
+  ASSERT_EQ(falls.size(), 4u);
+  EXPECT_GT(rises[0], 10);
+  EXPECT_LT(rises[0], 10.1);
+  EXPECT_NEAR(falls[0] - rises[0], 0.2, 0.03);
+  EXPECT_NEAR(rises[1] - rises[0], 1.0, 0.03);
+  EXPECT_NEAR(falls[1] - rises[1], 0.2, 0.03);
+  EXPECT_GT(rises[2] - rises[0], 10 - 1e-3);
+  EXPECT_LT(rises[2] - rises[0], 10.2);
+}
+
+TEST_F(AiCarTest, NoFlashAtTrafficGoingTheSameWayOrAtNothing) {
+  struct Case {
+    const char* name;
+    float car_yaw, camera_yaw;
+    bool blocker;
+  };
+  const Case cases[] = {
+      {"same heading", 0, 0, true},
+      {"headings either side of north", 355, 10, true},  // 15 degrees apart, not 345
+      {"oncoming, nothing in front", 0, 180, false},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 100;
+    camera->transform().SetPosition({x, 2, 10});
+    AI_Car& car = SpawnCar(1, {x, 0, 0}, c.car_yaw, nullptr);
+    camera->transform().SetRotation(engine::Quat::Euler(0, c.camera_yaw, 0));
+    engine::GameObject* blocker =
+        c.blocker ? &Blocker(road_tags::kTraffic,
+                             car.transform().Position() + car.transform().Forward() * 7, false)
+                  : nullptr;
+    bool flashed = false;
+    const double until = Now() + 14;
+    while (Now() < until) {
+      world.Tick(kStep);
+      flashed = flashed || car.flashuri;
+    }
+    EXPECT_FALSE(flashed);
+    car.KillMe();
+    if (blocker) blocker->SetActive(false);
+  }
+}
+
+// Despawning and the pool.
+TEST_F(AiCarTest, DespawnsBeyondItsDistanceAtTheThreeSecondCheckOnly) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  RunTo(1);  // settled on the road
+  const Vec3 at = car.transform().Position();
+  camera->transform().SetPosition(at + Vec3{250, 0, 0});
+  RunTo(9.5);
+  EXPECT_TRUE(car.game_object().ActiveSelf());
+  EXPECT_EQ(traffic->totalCars, 1);
+  camera->transform().SetPosition(at + Vec3{250.1f, 0, 0});
+  RunTo(12.5);  // the check after 9.5 s comes at about 12.1 s
+  EXPECT_FALSE(car.game_object().ActiveSelf());
+  EXPECT_FALSE(Pool().IsSpawned(car.game_object()));
+  EXPECT_EQ(traffic->totalCars, 0);
+  EXPECT_FALSE(car.go);
+}
+
+TEST_F(AiCarTest, ADeadEndGivesTheCarBackAsSoonAsItIsTheTarget) {
+  road = Road(2);  // n0 -> n1, a dead end
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, road[0]);
+  while (Now() < 10 && car.game_object().ActiveSelf()) world.Tick(kStep);
+  EXPECT_FALSE(car.game_object().ActiveSelf());
+  // Given back one step after passing n0 (4 m short of it at -20), far from n1 at -40.
+  EXPECT_GT(Z(car), -17);
+  EXPECT_EQ(traffic->totalCars, 0);
+}
+
+TEST_F(AiCarTest, AKilledCarGoesBackToThePoolOnceAndIsReused) {
+  road = Road(12);
+  AI_Car& car = SpawnCar(4, {0, 0, 0}, 0, road.front());
+  engine::GameObject& head_zone = Zone(road_tags::kSemaforOff, {0, 1, -10});
+  head_zone.AddComponent<SemaforPart>()->SetRed();
+  RunTo(3);
+  ASSERT_TRUE(car.semafor);
+  car.KillMe();
+  car.KillMe();  // a second call (a dead end and a KillAllCars in one frame) counts once
+  EXPECT_EQ(traffic->totalCars, 0);
+  EXPECT_EQ(Pool().SpawnedCount(), 0);
+  EXPECT_EQ(Pool().DespawnedCount(), 1);
+  EXPECT_FALSE(car.semafor);
+  EXPECT_TRUE(car.obstacles_in_front.empty());
+  AI_Car& again = SpawnCar(4, {50, 0, 0}, 0, nullptr);
+  EXPECT_EQ(&again, &car);
+  EXPECT_EQ(Pool().TotalCount(), 1);
+  EXPECT_TRUE(again.go);
+  EXPECT_EQ(traffic->totalCars, 1);
+}
+
+TEST_F(AiCarTest, AKilledCarGivesItsTrailerBackToo) {
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, nullptr);
+  engine::GameObject* trailer = Pool().Spawn("traffic7", {0, 0, 8}, {});
+  ASSERT_NE(trailer, nullptr);
+  car.AttachTraier(*trailer);
+  ASSERT_TRUE(car.trailer_joint);
+  car.KillMe();
+  EXPECT_FALSE(Pool().IsSpawned(*trailer));
+  EXPECT_FALSE(car.trailer);
+  EXPECT_FALSE(car.trailer_joint);
+}
+
+TEST_F(AiCarTest, PauseFreezesDrivingAndTheFrameLogic) {
+  AI_Car& car = CarOnRoad();
+  RunTo(3);
+  host.paused = true;
+  const float z = Z(car);
+  camera->transform().SetPosition({0, 0, 1000});  // far beyond the despawn distance
+  RunTo(12);
+  EXPECT_NEAR(Z(car), z, 0.2f);  // at most what it rolls in one step
+  EXPECT_TRUE(car.game_object().ActiveSelf());
+  host.paused = false;
+  const float before_resume = Z(car);
+  RunTo(12.1);
+  EXPECT_LT(Z(car), before_resume - 0.05f);  // rolling again at its old speed
+  RunTo(16);
+  EXPECT_FALSE(car.game_object().ActiveSelf());
+}
+
+}  // namespace
