@@ -1,0 +1,100 @@
+// One pedestrian of the traffic: a pooled agent that the pedestrian spawner
+// (AI_TrafficHumans) places on a pavement segment. It walks back and forth between the
+// segment's two ends, turns aside to the right while another pedestrian is in its way, is
+// knocked down as a ragdoll when the player's vehicle hits it, and gives itself back to
+// the "Traffic" pool once the player is far away.
+//
+// The object carries a rigid body that is kinematic while the pedestrian walks (it moves
+// its own Transform) and the main collider the player's vehicle hits. `human` holds the
+// body parts, whose colliders are off while walking; knocked down, they are switched on
+// and the body is simulated, so the figure falls and tumbles as one piece.
+//
+// Its sensor is a trigger on a child object with its own kinematic body, so the sensor's
+// events are its own (HumanSensor relays them here): another pedestrian in its way, not one
+// whose sensor touches this pedestrian's body.
+#pragma once
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+class AI_TrafficHumans;
+
+class AI_Human : public engine::Component {
+ public:
+  // Turning aside from another pedestrian: this much further right each frame's target.
+  static constexpr float kAvoidTurnDegrees = 30;
+  // Closer than this to an end, the pedestrian walks back towards the other one.
+  static constexpr float kEndReached = 0.5f;
+  static constexpr float kDespawnCheckInterval = 3;  // game seconds
+
+  // --- authored parts of the model ---
+  engine::Ref<engine::GameObject> human;        // the body parts that form the ragdoll
+  engine::Ref<engine::Animator> animator;       // walking animation
+  engine::Ref<engine::Collider> main_collider;  // tagged "TrafficHuman"
+  engine::Ref<engine::RigidBody> body;          // the pedestrian's own body
+
+  // --- run-time state ---
+  engine::Ref<AI_TrafficHumans> trafficScript;
+  engine::Ref<engine::GameObject> player;
+  std::array<engine::Vec3, 2> waypoints{};  // the two ends of the walking segment
+  int curr_wp = 1;                          // the end walked towards
+  float speed = 2;                          // metres per second
+  float despawn_distance = 250;
+  bool avoid_human = false;
+  std::vector<engine::Ref<engine::GameObject>> obstacles_in_front;  // kept, not acted on
+  bool hit = false;
+  bool go = false;
+  float lastTime = 0;  // last despawn check, game seconds
+
+  // --- operations ---
+  // Starts a life on the segment from `first_end` to `second_end`. A pedestrian knocked
+  // down in an earlier life of its pooled object walks again: ragdoll off, main collider
+  // on, body kinematic.
+  void Initiate(AI_TrafficHumans* spawner, const engine::Vec3& first_end,
+                const engine::Vec3& second_end, engine::GameObject* player_object);
+  // Knocked down by the player's vehicle: it falls and stays down until it is despawned.
+  void Hit();
+  // Colliders under `human` on or off; physics bodies under it simulated or kinematic.
+  void SetRagdoll(bool on);
+  // Back to the pool, taking itself off its spawner's count.
+  void KillMe();
+
+  // Something met by the sensor.
+  void SensorEntered(engine::GameObject& other);
+  void SensorLeft(engine::GameObject& other);
+
+  // --- callbacks ---
+  void OnCreate() override;
+  void OnLateUpdate() override;
+
+  bool Counted() const { return counted_; }
+
+ private:
+  bool Paused() const;
+  void Walk(float dt);
+  // The end walked towards; an index other than 0 counts as 1.
+  const engine::Vec3& End() const { return waypoints[curr_wp == 0 ? 0 : 1]; }
+
+  std::mt19937 random_{0x4a11c};  // used only without a spawner
+  bool counted_ = false;          // on the spawner's count: KillMe gives it back once
+};
+
+// The relay on the sensor's object: its trigger events are the pedestrian's.
+class HumanSensor : public engine::Component {
+ public:
+  engine::Ref<AI_Human> owner;
+  void OnTriggerEntered(engine::GameObject& other) override {
+    if (AI_Human* h = owner.get()) h->SensorEntered(other);
+  }
+  void OnTriggerLeft(engine::GameObject& other) override {
+    if (AI_Human* h = owner.get()) h->SensorLeft(other);
+  }
+};

@@ -1,0 +1,194 @@
+// The pedestrian: walking its segment back and forth, the strict turn-back distance,
+// turning aside from another pedestrian, knocked down by the player and cleared away once
+// the player is far, walking again in a later life of its pooled object, and pausing.
+#include "game/traffic/ai_human.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/traffic/ai_traffic_humans.h"
+#include "game/traffic/road_tags.h"
+#include "people_scene.h"
+#include "platform/animation.h"
+
+namespace {
+
+using engine::Vec3;
+
+class HumanTest : public PeopleScene {
+ protected:
+  AI_TrafficHumans* spawner = nullptr;
+
+  HumanTest() {
+    spawner = world.CreateObject("AI_TrafficHumans").AddComponent<AI_TrafficHumans>();
+    player->transform().SetPosition({40, 0, 0});
+  }
+
+  // A pedestrian of the pool on the segment a-b, walking towards end `toward`.
+  AI_Human& Walker(const Vec3& at, const Vec3& a, const Vec3& b, int toward, float yaw = 0) {
+    engine::GameObject* o = Pool().Spawn("TrafficHuman0", at, engine::Quat::Euler(0, yaw, 0));
+    EXPECT_NE(o, nullptr);
+    auto* human = o->GetComponent<AI_Human>();
+    ++spawner->totalHumans;
+    human->Initiate(spawner, a, b, player);
+    human->curr_wp = toward;
+    return *human;
+  }
+  static Vec3 At(const AI_Human& h) { return h.transform().Position(); }
+  static std::vector<engine::Collider*> PartColliders(const AI_Human& h) {
+    return h.human->GetComponentsInChildren<engine::Collider>(true);
+  }
+};
+
+TEST_F(HumanTest, WalksToTheFarEndAndBackWithinTheSegment) {
+  AI_Human& h = Walker({0, 0, -5}, {0, 0, 0}, {0, 0, -10}, 1);
+  float nearest_far_end = 100, farthest_back = -100;
+  bool turned = false;
+  for (int i = 0; i < 500; ++i) {  // 10 s: one way is 5 m at 2 m/s
+    Frames(1);
+    nearest_far_end = std::min(nearest_far_end, At(h).z);
+    if (h.curr_wp == 0) turned = true;
+    if (turned) farthest_back = std::max(farthest_back, At(h).z);
+  }
+  EXPECT_TRUE(turned);
+  EXPECT_LT(nearest_far_end, -9.4f);  // got within 0.5 (and a step) of the end
+  EXPECT_GT(nearest_far_end, -10.2f);
+  EXPECT_GT(farthest_back, -1);  // and walked back most of the way
+  EXPECT_NEAR(At(h).y, 0, 1e-4f);
+}
+
+struct EndCase {
+  const char* name;
+  float distance;
+  int expected_target;
+};
+
+TEST_F(HumanTest, TurnsBackOnlyWhenStrictlyCloserThanHalfAMetre) {
+  const EndCase cases[] = {
+      {"exactly 0.5 keeps walking towards it", 0.5f, 1},
+      {"0.49 turns back", 0.49f, 0},
+      {"1 keeps walking towards it", 1.0f, 1},
+  };
+  float x = 0;
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 end{x, 0, -10};
+    AI_Human& h = Walker({x, 0, -10 + c.distance}, {x, 0, 0}, end, 1);
+    h.speed = 0;  // measure where it stands
+    Frames(1);
+    EXPECT_EQ(h.curr_wp, c.expected_target);
+    x += 10;
+  }
+}
+
+TEST_F(HumanTest, TwoPedestriansFacingEachOtherTurnRightWhileCloseThenHeadForTheirEnds) {
+  // A walks north (-Z) to z = -20, B south to z = 20, on the same line.
+  AI_Human& a = Walker({0, 0, 0}, {0, 0, 20}, {0, 0, -20}, 1);
+  AI_Human& b = Walker({0, 0, -6}, {0, 0, -20}, {0, 0, 20}, 1, 180);
+  bool a_avoided = false, b_avoided = false;
+  for (int i = 0; i < 60; ++i) {  // 1.2 s: they come within reach of each other
+    Frames(1);
+    a_avoided |= a.avoid_human;
+    b_avoided |= b.avoid_human;
+  }
+  EXPECT_TRUE(a_avoided);
+  EXPECT_TRUE(b_avoided);
+  RunFor(3);
+  // Each went off to its own right: A (facing -Z) towards +X, B (facing +Z) towards -X.
+  EXPECT_FALSE(a.avoid_human);
+  EXPECT_FALSE(b.avoid_human);
+  EXPECT_GT(At(a).x, 0.3f);
+  EXPECT_LT(At(b).x, -0.3f);
+  // And now they look towards their ends again.
+  const Vec3 a_to_end = (Vec3{0, 0, -20} - At(a)).Normalized();
+  const Vec3 b_to_end = (Vec3{0, 0, 20} - At(b)).Normalized();
+  EXPECT_GT(engine::Dot(a.transform().Forward(), a_to_end), 0.95f);
+  EXPECT_GT(engine::Dot(b.transform().Forward(), b_to_end), 0.95f);
+}
+
+TEST_F(HumanTest, VehiclesInItsWayAreKeptButDoNotStopIt) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
+  engine::GameObject& car = Box("car", {0, 0.75f, -3}, road_tags::kTraffic, {2, 1.5f, 1}, true);
+  RunFor(1);
+  ASSERT_EQ(h.obstacles_in_front.size(), 1u);
+  EXPECT_EQ(h.obstacles_in_front[0].get(), &car);
+  RunFor(3);
+  EXPECT_LT(At(h).z, -7);  // walked on, through and past it
+  EXPECT_TRUE(h.obstacles_in_front.empty());
+}
+
+TEST_F(HumanTest, HitItFallsStaysDownAndIsClearedOnlyOnceThePlayerIsFar) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -30}, 1);
+  RunFor(0.5f);
+  const float z_at_hit = At(h).z;
+  h.Hit();
+  EXPECT_TRUE(h.hit);
+  EXPECT_FALSE(h.animator->enabled());
+  EXPECT_FALSE(h.main_collider->enabled());
+  EXPECT_FALSE(h.body->IsKinematic());
+  for (engine::Collider* part : PartColliders(h)) EXPECT_TRUE(part->enabled());
+
+  RunFor(2);
+  EXPECT_LT(h.transform().Up().y, 0.5f);  // lying, not standing
+  EXPECT_GT(At(h).z, z_at_hit - 1.5f);    // no longer walking its 2 m/s
+  EXPECT_LT(At(h).y, 1);                  // on the ground, not flying off
+  const Vec3 fallen = At(h);
+
+  // The player 249 away: it stays through several checks.
+  player->transform().SetPosition(fallen + Vec3{249, 0, 0});
+  RunFor(7);
+  EXPECT_TRUE(h.go);
+  EXPECT_TRUE(Pool().IsSpawned(h.game_object()));
+  EXPECT_EQ(spawner->totalHumans, 1);
+  // 251 away: gone at the next check, at most 3 s later.
+  player->transform().SetPosition(At(h) + Vec3{251, 0, 0});
+  RunFor(3.1f);
+  EXPECT_FALSE(h.go);
+  EXPECT_FALSE(Pool().IsSpawned(h.game_object()));
+  EXPECT_EQ(spawner->totalHumans, 0);
+}
+
+TEST_F(HumanTest, APedestrianKnockedDownInAnEarlierLifeWalksAgain) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -30}, 1);
+  Frames(5);
+  h.Hit();
+  RunFor(1);
+  h.KillMe();
+  Frames(1);
+
+  AI_Human& again = Walker({50, 0, 0}, {50, 0, 10}, {50, 0, -30}, 1);
+  ASSERT_EQ(&again, &h);  // the pool gave the same object back
+  EXPECT_EQ(Pool().TotalCount(), 1);
+  EXPECT_FALSE(again.hit);
+  EXPECT_TRUE(again.main_collider->enabled());
+  EXPECT_TRUE(again.body->IsKinematic());
+  EXPECT_TRUE(again.animator->enabled());
+  for (engine::Collider* part : PartColliders(again)) EXPECT_FALSE(part->enabled());
+  RunFor(1);
+  EXPECT_NEAR(At(again).z, -2, 0.1f);
+  EXPECT_NEAR(again.transform().Up().y, 1, 1e-3f);
+}
+
+TEST_F(HumanTest, PausedItStandsStill) {
+  AI_TrafficHumans& started = *spawner;
+  started.Go(host, player, 150, 250);  // no segments: spawns nothing, but knows the driver
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -30}, 1);
+  host->paused = true;
+  RunFor(1);
+  EXPECT_NEAR(At(h).z, 0, 1e-5f);
+  host->paused = false;
+  RunFor(1);
+  EXPECT_NEAR(At(h).z, -2, 0.1f);
+}
+
+TEST_F(HumanTest, GivesItsPlaceOnTheCountBackOnce) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -30}, 1);
+  ASSERT_EQ(spawner->totalHumans, 1);
+  h.KillMe();
+  h.KillMe();
+  EXPECT_EQ(spawner->totalHumans, 0);
+  EXPECT_EQ(Pool().SpawnedCount(), 0);
+}
+
+}  // namespace
