@@ -1,6 +1,7 @@
 #include "content/gameplay_scene.h"
 
 #include "content/gameplay_hud.h"
+#include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "platform/render.h"
@@ -77,12 +78,53 @@ void BuildBackupCamera(engine::World& w, MainGameplay& main) {
   main.backup_camera_texture->height = camera->target->height;
 }
 
+// The main camera the camera controller moves, the lamp that lights the cockpit, and the
+// rig of the first lesson's opening shots: its poses sit round the vehicle (the rig is
+// put at the vehicle when the introduction begins), the last one behind it.
+void BuildCameras(engine::World& w, MainGameplay& main) {
+  engine::GameObject& cam_object = w.CreateObject("MainCamera");
+  cam_object.SetTag("MainCamera");
+  auto* camera = cam_object.AddComponent<engine::Camera>();
+  camera->field_of_view = 60;
+  cam_object.transform().SetPositionAndRotation({0, 3, 8}, engine::Quat::Euler(-12, 0, 0));
+  main.main_camera = camera;
+
+  engine::GameObject& lamp = w.CreateObject("interior_light");
+  auto* light = lamp.AddComponent<engine::Light>();
+  light->kind = engine::Light::Kind::Directional;
+  light->intensity = 0.6f;
+  main.interior_light = light;
+
+  engine::GameObject& rig_object = w.CreateObject("CinematicRig");
+  auto* rig = rig_object.AddComponent<CinematicRig>();
+  engine::GameObject& rig_cam = w.CreateObject("rig_camera", &rig_object.transform());
+  rig->rig_camera = rig_cam.AddComponent<engine::Camera>();
+  rig->rig_camera->field_of_view = 50;
+  rig->rig_camera->SetEnabled(false);
+  struct Pose {
+    engine::Vec3 at;
+    float pitch, yaw;
+  };
+  // Low at the front left corner, high on the right side, wide at the front, behind.
+  const Pose poses[] = {{{-3.5f, 0.8f, -5}, 2, -145},
+                        {{5, 2.5f, 1}, -15, 80},
+                        {{0, 1.5f, -9}, -5, 180},
+                        {{0, 2.8f, 7.5f}, -12, 0}};
+  for (size_t i = 0; i < rig->poses.size(); ++i) {
+    engine::GameObject& pose = w.CreateObject("pose_" + std::to_string(i), &rig_object.transform());
+    pose.transform().SetLocalPosition(poses[i].at);
+    pose.transform().SetLocalRotation(engine::Quat::Euler(poses[i].pitch, poses[i].yaw, 0));
+    rig->poses[i] = &pose.transform();
+  }
+}
+
 void BuildGameplay(engine::World& w) {
   auto* sky = w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
   engine::GameObject& main_object = w.CreateObject("Main");
   auto* main = main_object.AddComponent<MainGameplay>();
   main->weather_sky = sky;
   BuildBackupCamera(w, *main);
+  BuildCameras(w, *main);
 
   engine::GameObject& hud_root = w.CreateObject("HUD");
   hud_root.AddComponent<engine::RectTransform>();

@@ -12,7 +12,9 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
 #include "game/effects/puddle_water.h"
+#include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/coin3d.h"
+#include "game/gameplay/fly_panel.h"
 #include "game/gameplay/service_point.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
@@ -226,6 +228,27 @@ TEST_F(TestMap, APuddleSplashesUnderACarDrivingThrough) {
   int sounds = 0;
   for (auto* s : puddle->splash_sounds) sounds += s->PlayCount();
   EXPECT_EQ(sounds, 1);
+}
+
+// The real gameplay scene on the first lesson of map 0: the introduction takes the
+// picture from the main camera, runs its shots and ends at the first hint.
+TEST_F(TestMap, TheFirstLessonOpensWithTheIntroductionInTheGameplayScene) {
+  Level::route = 0;
+  world.LoadScene("Gameplay");
+  auto* rig = world.FindObjectOfType<CinematicRig>();
+  MainGameplay* driver = MainGameplay::Instance();
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(driver->main_camera, nullptr);
+  for (int i = 0; i < 200 && !rig->Started(); ++i) world.Tick(kFrame);
+  ASSERT_TRUE(rig->Started());
+  EXPECT_FALSE(driver->main_camera->enabled());
+  EXPECT_TRUE(rig->rig_camera->enabled());
+  ASSERT_NE(driver->Panel_Tutorial_0, nullptr);
+  for (int i = 0; i < 1000 && !driver->Panel_Tutorial_0->active; ++i) world.Tick(kFrame);
+  EXPECT_TRUE(driver->Panel_Tutorial_0->active);
+  EXPECT_EQ(rig->status, 3);
+  EXPECT_TRUE(driver->main_camera->enabled());
 }
 
 }  // namespace
