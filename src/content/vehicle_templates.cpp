@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/shapes.h"
+#include "game/cameras/vehicle_cameras.h"
 #include "game/controls/parking_sensor.h"
 #include "game/controls/rear_camera_delayer.h"
 #include "game/vehicle/vehicle.h"
@@ -276,6 +277,34 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   auto* drops = screen.AddComponent<WaterDropsAnimator>();
   drops->mesh_renderer = screen.GetComponent<engine::MeshRenderer>();
   v->waterdrops_script = drops;
+
+  // Camera anchors. The eye sits in the driver's seat (left-hand drive; the cockpit
+  // mirroring of right-hand-drive maps does not move it). The body shell goes to the
+  // hidden layer in the interior view and a dashboard stands in for the cockpit.
+  auto* views = car.AddComponent<VehicleCameras>();
+  views->needs_interior_change = true;
+  views->exteriorMesh = &shell;
+  GameObject& cockpit = Child(w, car, "cockpit", {0, s.size.y * 0.12f, -s.size.z * 0.12f});
+  Shape(cockpit, BoxMesh({s.size.x * 0.85f, 0.25f, 0.35f}, "cockpit"),
+        MakeMaterial("cockpit", Color(0.12f, 0.12f, 0.13f)));
+  cockpit.SetActive(false);
+  views->interiorMesh = &cockpit;
+  const float eye_y = s.size.y * 0.3f;
+  views->interiorCamera =
+      &Child(w, car, "cam_interior", {-half_w * 0.4f, eye_y, s.size.z * 0.05f}).transform();
+  const Vec3 look_at{0, s.size.y * 0.3f, 0};
+  views->CameraLookAtPoint = &Child(w, car, "cam_look_at", look_at).transform();
+  // High behind the vehicle, looking down at it.
+  const Vec3 top{0, s.size.y + 6, half_len + 6};
+  GameObject& top_cam = Child(w, car, "cam_top", top);
+  top_cam.transform().SetLocalRotation(engine::Quat::LookRotation(look_at - top));
+  views->topCamera = &top_cam.transform();
+  views->leftCamera = &Child(w, car, "cam_left", {-half_w - 3, eye_y, 0}).transform();
+  views->rightCamera = &Child(w, car, "cam_right", {half_w + 3, eye_y, 0}).transform();
+  views->upCamera = &Child(w, car, "cam_up", {0, s.size.y + 12, 0}).transform();
+  // Longer vehicles are watched from further back.
+  views->viewDistance = std::max(10.0f, s.size.z * 2.2f);
+  views->viewMinDistance = std::max(3.8f, s.size.z * 0.9f);
   return &car;
 }
 
