@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/cameras/cam_touch_garage.h"
 #include "game/cameras/camera_angles.h"
 #include "game/cameras/camera_rig.h"
 #include "game/cameras/touch_gestures.h"
@@ -320,6 +321,39 @@ TEST_F(GestureTest, LongPressIsNoTap) {
   Frame({F(1, 100, 100, Phase::Ended)});
   Frame({F(2, 100, 100, Phase::Began)});
   EXPECT_FALSE(gestures.DoubleTap());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShowroomOrbit, TurnsOnlyWhileTheShowroomDragAreaIsHeld) {
+  engine::World world;
+  engine::GameObject& car = world.CreateObject("car");
+  auto* orbit = world.CreateObject("GarageCamera").AddComponent<CamTouchGarage>();
+  orbit->target = &car.transform();
+  bool held = false;
+  orbit->drag_area_held = &held;
+  auto frame = [&](std::vector<engine::Touch> touches) {
+    world.Input().touches = std::move(touches);
+    world.Tick(camera_rig::kFrame);
+  };
+  frame({});
+  EXPECT_FLOAT_EQ(orbit->x, -155);  // the front quarter
+  EXPECT_FLOAT_EQ(orbit->y, 18);
+  for (const bool h : {false, true}) {
+    SCOPED_TRACE(h ? "held" : "not held");
+    held = h;
+    orbit->x = -155;
+    frame({camera_rig::Finger(1, 600, 400, Phase::Began)});
+    frame({camera_rig::Finger(1, 620, 400, Phase::Moved)});
+    frame({camera_rig::Finger(1, 620, 400, Phase::Ended)});
+    EXPECT_FLOAT_EQ(orbit->x, h ? -135 : -155);
+  }
+  // Placed at once at its distance behind the orbit rotation.
+  EXPECT_NEAR(engine::Distance(world.Find("GarageCamera")->transform().Position(),
+                               car.transform().Position()),
+              9, 1e-3f);
 }
 
 }  // namespace
