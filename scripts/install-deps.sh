@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libsdl2-dev libepoxy-dev libimgui-dev xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
