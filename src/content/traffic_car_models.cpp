@@ -5,6 +5,11 @@
 #include "content/shapes.h"
 #include "game/traffic/ai_car.h"
 #include "game/traffic/ai_traffic.h"
+#include "game/traffic/parked_car.h"
+#include "game/traffic/path_mover.h"
+#include "game/traffic/police.h"
+#include "game/traffic/tram.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -146,10 +151,83 @@ GameObject* BuildTrafficCar(engine::World& w, const TrafficCarModel& m) {
   return &car;
 }
 
+GameObject* BuildTram(engine::World& w) {
+  GameObject& tram = w.CreateObject("Tram");
+  tram.SetTag("Traffic");
+  tram.SetLayer(kTrafficLayer);
+  const Vec3 size{2.4f, 3.2f, 15};
+  auto* body = tram.AddComponent<engine::RigidBody>();
+  body->mass = 20000;
+  body->never_sleep = true;
+  auto* shell = tram.AddComponent<engine::BoxCollider>();
+  shell->size = size;
+  shell->center = {0, size.y * 0.5f + 0.1f, 0};
+  shell->friction = 0;  // it runs on rails: the driver alone sets its speed
+  GameObject& look = Part(w, tram, "body", {0, size.y * 0.5f + 0.1f, 0});
+  Paint(look, size, "tram_body", Color(0.85f, 0.2f, 0.15f));
+  GameObject& ray = Part(w, tram, "ray_F", {0, 1.2f, -size.z * 0.5f - 0.05f});
+  auto* t = tram.AddComponent<Tram>();
+  t->body = body;
+  t->ray_F = &ray;
+  t->myLayerMask = engine::LayerBit(kTrafficLayer) | engine::LayerBit(8);
+  return &tram;
+}
+
+GameObject* BuildPoliceman(engine::World& w) {
+  GameObject& root = w.CreateObject("Police");
+  root.SetLayer(kTrafficLayer);
+  auto* anim = root.AddComponent<engine::Animator>();
+  auto* mover = root.AddComponent<PathMover>();
+  mover->ping_pong = false;
+  mover->speed = 1.4f;
+  mover->SetEnabled(false);  // he walks only when sent
+  GameObject& man = Part(w, root, "policeman");
+  struct Limb {
+    const char* name;
+    float y, radius, height;
+  };
+  for (const Limb& l : {Limb{"legs", 0.45f, 0.15f, 0.9f}, Limb{"torso", 1.25f, 0.22f, 0.7f},
+                        Limb{"head", 1.72f, 0.12f, 0.24f}}) {
+    GameObject& part = Part(w, man, l.name, {0, l.y, 0});
+    auto* b = part.AddComponent<engine::RigidBody>();
+    b->mass = 25;
+    b->SetKinematic(true);
+    auto* c = part.AddComponent<engine::CapsuleCollider>();
+    c->radius = l.radius;
+    c->height = l.height;
+    Paint(part, {l.radius * 2, l.height, l.radius * 2}, std::string("police_") + l.name,
+          Color(0.1f, 0.15f, 0.35f));
+  }
+  auto* police = root.AddComponent<Police>();
+  police->anim = anim;
+  police->path_follow = mover;
+  police->policeman = &man;
+  return &root;
+}
+
+GameObject* BuildParkedCar(engine::World& w) {
+  const TrafficCarModel& m = TrafficCarModels()[1];
+  GameObject& car = w.CreateObject("ParkedCar");
+  car.SetLayer(kTrafficLayer);
+  auto* shell = car.AddComponent<engine::BoxCollider>();
+  shell->size = m.size;
+  shell->center = {0, m.size.y * 0.5f, 0};
+  GameObject& look = Part(w, car, "body", {0, m.size.y * 0.5f, 0});
+  Paint(look, m.size, "parked_body", Color(0.4f, 0.4f, 0.45f));
+  auto* alarm = car.AddComponent<engine::AudioSource>();
+  alarm->clip = "car_alarm";
+  alarm->clip_length = 8;
+  car.AddComponent<ParkedCar>()->alarm = alarm;
+  return &car;
+}
+
 void RegisterTrafficCarTemplates(engine::World& world) {
   for (const TrafficCarModel& m : TrafficCarModels())
     world.RegisterTemplate(AI_Traffic::kModelPrefix + std::to_string(m.id),
                            [m](engine::World& w) { return BuildTrafficCar(w, m); });
+  world.RegisterTemplate(kTramTemplate, BuildTram);
+  world.RegisterTemplate(kPoliceTemplate, BuildPoliceman);
+  world.RegisterTemplate(kParkedCarTemplate, BuildParkedCar);
 }
 
 }  // namespace content
