@@ -67,9 +67,6 @@ void AI_Bike::Initiate(AI_TrafficBikes* spawner, Waypoint* wp, engine::GameObjec
     b->SetCenterOfMass({0, 0.1f, 0});
     b->SetVelocity({});
     b->SetAngularVelocity({});
-    // Where the pool put it, at once: the spawner's clearance test for the next node of
-    // the same pass must see it here, not where its earlier life ended.
-    b->Teleport(transform().Position(), transform().Rotation());
   }
   slowdown_on_turn = false;
   trafficScript = spawner;

@@ -24,9 +24,6 @@ void AI_Human::Initiate(AI_TrafficHumans* spawner, const engine::Vec3& first_end
     b->SetKinematic(true);
     b->SetVelocity({});
     b->SetAngularVelocity({});
-    // Where the pool put it, at once: the spawner's clearance test for the next segment
-    // of the same pass must see it here, not where its earlier life ended.
-    b->Teleport(transform().Position(), transform().Rotation());
   }
   avoid_human = false;
   if (engine::Animator* a = animator.get()) a->SetEnabled(true);
