@@ -4,6 +4,8 @@
 
 #include "content/gameplay_scene.h"
 #include "content/map_scenes.h"
+#include "content/traffic_car_models.h"
+#include "content/traffic_people_models.h"
 #include "content/vehicle_catalog.h"
 #include "content/vehicle_templates.h"
 
@@ -17,6 +19,8 @@ ContentReport RegisterGameContent(engine::World& world, const std::string& data_
   if (world.Texts().LoadFolder(data_dir + "/lang") == 0)
     report.faults.push_back(data_dir + "/lang: no language table could be read");
   RegisterGameplayScene(world);
+  RegisterTrafficCarTemplates(world);
+  RegisterTrafficPeopleTemplates(world);
   MapFolder maps = ReadMapFolder(data_dir + "/maps");
   report.faults.insert(report.faults.end(), maps.faults.begin(), maps.faults.end());
   for (const MapSpec& map : maps.maps) {

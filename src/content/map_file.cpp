@@ -391,6 +391,11 @@ void CheckWhole(Reader& r, const MapSpec& m) {
   for (size_t l = 0; l < m.levels.size(); ++l)
     for (size_t i = 0; i < m.levels[l].coins.size(); ++i)
       coin(m.levels[l].coins[i], Reader::At(Reader::At(Reader::At("levels", l), "coins"), i));
+  std::set<std::string> waypoints;
+  for (const auto& w : m.network.waypoints) waypoints.insert(w.name);
+  for (size_t i = 0; i < m.bike_waypoints.size(); ++i)
+    if (!waypoints.count(m.bike_waypoints[i]))
+      r.Fault(Reader::At("bike_waypoints", i), "'" + m.bike_waypoints[i] + "' is not a waypoint of the network");
   std::set<std::string> names;
   const auto name = [&](const std::string& n, const std::string& where) {
     if (!n.empty() && !names.insert(n).second) r.Fault(where, "the name '" + n + "' is used twice");
@@ -466,6 +471,19 @@ MapReadResult ParseMapFile(const std::string& json_text, const std::string& sour
     r.Size(c, p, "size", s.size);
     m.puddles.push_back(std::move(s));
   });
+  m.bike_waypoints = r.Names(doc, "", "bike_waypoints");
+  if (const json* pavements = r.Member(doc, "", "pavements")) {
+    if (!pavements->is_array()) r.Fault("pavements", "expected a list of [end, end] segments");
+    for (size_t i = 0; pavements->is_array() && i < pavements->size(); ++i) {
+      const json& seg = (*pavements)[i];
+      const std::string p = Reader::At("pavements", i);
+      Vec3 a, b;
+      if (!seg.is_array() || seg.size() != 2)
+        r.Fault(p, "expected [end, end]");
+      else if (r.Point(seg[0], p + "[0]", a) && r.Point(seg[1], p + "[1]", b))
+        m.pavements.emplace_back(a, b);
+    }
+  }
   if (const json* scenery = r.Member(doc, "", "scenery")) {
     r.Each(*scenery, "scenery", "buildings", [&](const json& b, const std::string& p) {
       BuildingSpec s;

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/road_network_builder.h"
@@ -86,6 +87,11 @@ struct MapSpec {
   std::vector<FuelPointSpec> fuel_points{};
   std::vector<CoinSpec> coins{};
   std::vector<PuddleSpec> puddles{};
+  // Traffic: cars spawn on the network's waypoints (the spawner "AI_Traffic" whenever the
+  // network has any), bikes on the waypoints named here, pedestrians along the pavement
+  // segments (each two ends).
+  std::vector<std::string> bike_waypoints{};
+  std::vector<std::pair<engine::Vec3, engine::Vec3>> pavements{};
   std::vector<BuildingSpec> buildings{};
   std::vector<engine::Vec3> trees{};  // scenery of the higher detail ranges
   Placement free_spawn{};

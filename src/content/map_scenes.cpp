@@ -12,6 +12,10 @@
 #include "game/gameplay/map.h"
 #include "game/gameplay/route.h"
 #include "game/gameplay/service_point.h"
+#include "game/traffic/ai_traffic.h"
+#include "game/traffic/ai_traffic_bikes.h"
+#include "game/traffic/ai_traffic_humans.h"
+#include "game/traffic/waypoint.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -125,6 +129,28 @@ void BuildCoin(engine::World& w, const CoinSpec& c, engine::Transform* parent) {
   Zone(w, zone, &coin.transform());
 }
 
+// The traffic spawners the drive starts: cars on every waypoint of the network, bikes on
+// the ones the map names, pedestrians on the pavements.
+void BuildSpawners(engine::World& w, const MapSpec& m, const RoadNetwork& network,
+                   engine::Transform& root) {
+  if (!network.waypoints.empty()) {
+    auto* cars = w.CreateObject("AI_Traffic", &root).AddComponent<AI_Traffic>();
+    cars->waypoints = network.waypoints;
+  }
+  if (!m.bike_waypoints.empty()) {
+    auto* bikes = w.CreateObject("AI_TrafficBike", &root).AddComponent<AI_TrafficBikes>();
+    for (const std::string& name : m.bike_waypoints)
+      if (auto* node = network.Get<Waypoint>(name)) bikes->waypoints.push_back(node);
+  }
+  if (!m.pavements.empty()) {
+    auto* people = w.CreateObject("AI_TrafficHumans", &root).AddComponent<AI_TrafficHumans>();
+    for (const auto& [a, b] : m.pavements) {
+      people->waypoints.push_back(a);
+      people->waypoints.push_back(b);
+    }
+  }
+}
+
 void BuildMap(engine::World& w, const MapSpec& m, int id) {
   GameObject& root = w.CreateObject("Map" + std::to_string(id));
   auto* map = root.AddComponent<Map>();
@@ -139,7 +165,9 @@ void BuildMap(engine::World& w, const MapSpec& m, int id) {
   BuildGround(w, m, &root.transform());
   GameObject& roads = w.CreateObject("Roads", &root.transform());
   for (const RoadSpec& r : m.roads) BuildRoad(w, r, &roads.transform());
-  BuildRoadNetwork(w, m.network).root->transform().SetParent(&root.transform());
+  const RoadNetwork network = BuildRoadNetwork(w, m.network);
+  network.root->transform().SetParent(&root.transform());
+  BuildSpawners(w, m, network, root.transform());
 
   GameObject& zones = w.CreateObject("Zones", &root.transform());
   for (const ZoneSpec& z : m.zones) Zone(w, z, &zones.transform());

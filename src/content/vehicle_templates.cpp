@@ -97,7 +97,7 @@ GameObject* BuildRim(engine::World& world, const RimSpec& rim) {
 
 GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   GameObject& car = w.CreateObject("car" + std::to_string(s.id));
-  car.SetTag("Player");
+  car.SetTag("Car");  // what traffic, parked cars and crossings know the player by
   const float half_len = s.size.z * 0.5f, half_w = s.size.x * 0.5f;
   const float wheel_y = -s.size.y * 0.5f + s.wheel_radius * 0.6f;
   const float front_z = -s.wheelbase * 0.5f, rear_z = s.wheelbase * 0.5f;

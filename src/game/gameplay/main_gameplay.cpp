@@ -9,6 +9,9 @@
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
+#include "game/traffic/ai_traffic.h"
+#include "game/traffic/ai_traffic_bikes.h"
+#include "game/traffic/ai_traffic_humans.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/log.h"
@@ -210,9 +213,9 @@ void MainGameplay::FinishStartUp() {
   init_shift_time = d.shift_time;
   sport_mode = true;
   SportMode();
-  // Traffic starts with the spawners, which the game does not have yet; the fixed
-  // reflection of the low ranges and the left-hand maps' mirrored mirror images wait for
-  // the reflection and mirror parts likewise.
+  StartTraffic();
+  // The fixed reflection of the low ranges and the left-hand maps' mirrored mirror
+  // images wait for the reflection and mirror parts.
   curr_speed_limit = 50;
   mph_curr_speed_limit = 30;
   if (Level::multiplayer == 1 && Level::mp_mode == 1) {
@@ -229,6 +232,32 @@ void MainGameplay::FinishStartUp() {
   last_clock_tick_ = start_time;
   go = true;
   global_go = true;
+}
+
+namespace {
+// A spawner of the map scenes, when the map has one.
+template <class T>
+T* Spawner(engine::World& world, const char* name) {
+  engine::GameObject* o = world.Find(name);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void MainGameplay::StartTraffic() {
+  if (Level::multiplayer == 1) return;  // a room has no traffic
+  // Distances are measured from the main camera; a scene without one measures from the
+  // vehicle.
+  engine::GameObject* player = main_camera ? &main_camera->game_object()
+                               : vehicle   ? &vehicle->game_object()
+                                           : nullptr;
+  const int range = Level::GetDeviceRange();
+  if (auto* cars = Spawner<AI_Traffic>(world(), "AI_Traffic")) cars->Go(this, player, 150, 300, false);
+  if (range > 0)
+    if (auto* bikes = Spawner<AI_TrafficBikes>(world(), "AI_TrafficBike"))
+      bikes->Go(this, player, 150, 300, 5);
+  if (range > 1)
+    if (auto* people = Spawner<AI_TrafficHumans>(world(), "AI_TrafficHumans"))
+      people->Go(this, player, 150, 300);
 }
 
 void MainGameplay::SportMode() {

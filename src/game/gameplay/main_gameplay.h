@@ -402,6 +402,8 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   void FinishStartUp();
   void ApplyDetailRange();
   void ApplyWeather();
+  // The map's car, bike and pedestrian spawners, as far as the detail range has them.
+  void StartTraffic();
   void StartDriving();
   void StartIntroduction();
   void UpdateDashboard();
