@@ -161,4 +161,15 @@ TEST(DesktopSmoke, AScreenshotThatCannotBeWrittenFailsNamingTheFile) {
   EXPECT_NE(r.output.find(shot), std::string::npos) << r.output;
 }
 
+TEST(DesktopSmoke, TheRendererPassesItsOwnTestsOnARealContext) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+  // This program's GL tests skip without a display; here they get one.
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const ShellRun r = UnderXvfb(self + " --gtest_filter='GlRendererTest.*'");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("FAILED"), std::string::npos) << r.output;
+}
+
 }  // namespace
