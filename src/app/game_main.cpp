@@ -228,7 +228,8 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   const double start = world.clock().Time();
   double next_report = 0;
   bool braking = false, shot_requested = false;
-  auto last = std::chrono::steady_clock::now();
+  const auto shown = std::chrono::steady_clock::now();
+  auto last = shown;
   for (;;) {
     if (!window.PumpEvents()) {
       std::cout << "the window was closed\n";
@@ -271,7 +272,10 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
     world.Tick(std::clamp(real, 0.001f, 0.1f));
   }
   world.RemovePresenter(&presenter);
-  std::cout << std::fixed << std::setprecision(1) << "  driven " << vehicle->distance << " m\n";
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+  std::cout << std::fixed << std::setprecision(1) << "  driven " << vehicle->distance << " m; "
+            << presenter.FramesPresented() << " frames in " << wall << " s\n";
   return 0;
 }
 
