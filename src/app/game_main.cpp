@@ -173,6 +173,8 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
     return 1;
   }
 
+  // Made before the world, so it outlives the world's last frame whatever way we leave.
+  desktop::DesktopPresenter presenter(window, renderer);
   engine::World world;
   const float step = 0.02f;
   world.clock().SetFixedDeltaTime(step);
@@ -216,7 +218,6 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   camera->far_clip = 600;
   eye.AddComponent<ChaseCamera>()->target = &car->transform();
 
-  desktop::DesktopPresenter presenter(window, renderer);
   world.AddPresenter(&presenter);
   std::cout << "demo drive: " << spec->name << " (" << spec->power_kw << " kW, " << spec->mass
             << " kg) on the test track, shown in the window (" << window.GlRenderer() << ", "

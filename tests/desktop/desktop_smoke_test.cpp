@@ -93,7 +93,14 @@ std::string Game(const TempFolder& dir, const std::string& args) {
 }
 
 ShellRun UnderXvfb(const std::string& command) {
-  return Shell("timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " + command);
+  // xvfb-run -a can pick the same free display as a run started at the same moment (tests
+  // in parallel); the loser's server fails to start, and a second try finds another.
+  ShellRun r;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = Shell("timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " + command);
+    if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+  }
+  return r;
 }
 
 TEST(DesktopSmoke, TheDriveAtNoonShowsABlueSkyOverAGreyRoad) {
