@@ -124,6 +124,19 @@ TEST_F(HumanSpawnerTest, EveryTwoSecondsItTopsUpInsideItsBandAndStopsAtTheMaximu
   EXPECT_EQ(static_cast<int>(Walking().size()), 10);
 }
 
+TEST_F(HumanSpawnerTest, OnePlacedBeyondItsDespawnDistanceIsGoneAtItsFirstCheck) {
+  // The driver's band reaches 300, a pedestrian's despawn distance only 250.
+  Segment(280, 0);
+  spawner->Go(host, player, 150, 300);
+  RunTo(2.1);
+  ASSERT_EQ(spawner->totalHumans, 1);
+  AI_Human* h = Walking().front();
+  RunFor(3.1f);
+  EXPECT_FALSE(h->go);
+  EXPECT_FALSE(Pool().IsSpawned(h->game_object()));
+  EXPECT_EQ(spawner->totalHumans, 0);
+}
+
 TEST_F(HumanSpawnerTest, PausedItSpawnsNothingAndThoseOutStayWhereTheyAre) {
   for (int i = 0; i < 4; ++i) Segment(160.0f + 12.0f * static_cast<float>(i));
   Segment(20);
