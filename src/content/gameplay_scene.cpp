@@ -1,9 +1,14 @@
 #include "content/gameplay_scene.h"
 
 #include "content/gameplay_hud.h"
+#include "game/cameras/cam_fixed.h"
+#include "game/cameras/cam_touch_ext.h"
+#include "game/cameras/cam_touch_int.h"
+#include "game/cameras/camera_controller.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/weather.h"
 
@@ -87,7 +92,15 @@ void BuildCameras(engine::World& w, MainGameplay& main) {
   auto* camera = cam_object.AddComponent<engine::Camera>();
   camera->field_of_view = 60;
   cam_object.transform().SetPositionAndRotation({0, 3, 8}, engine::Quat::Euler(-12, 0, 0));
+  // In the inside view the body moves to layer 21: the mirrors see it, this camera not.
+  camera->culling_mask &= ~engine::LayerBit(21);
   main.main_camera = camera;
+  // The three camera behaviours and the controller that picks one; it finds them on
+  // this object.
+  cam_object.AddComponent<CamTouchExt>();
+  cam_object.AddComponent<CamTouchInt>();
+  cam_object.AddComponent<CamFixed>();
+  main.camera_controller = cam_object.AddComponent<CameraController>();
 
   engine::GameObject& lamp = w.CreateObject("interior_light");
   auto* light = lamp.AddComponent<engine::Light>();

@@ -12,6 +12,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
 #include "game/effects/puddle_water.h"
+#include "game/cameras/camera_controller.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/coin3d.h"
 #include "game/gameplay/fly_panel.h"
@@ -249,6 +250,38 @@ TEST_F(TestMap, TheFirstLessonOpensWithTheIntroductionInTheGameplayScene) {
   EXPECT_TRUE(driver->Panel_Tutorial_0->active);
   EXPECT_EQ(rig->status, 3);
   EXPECT_TRUE(driver->main_camera->enabled());
+}
+
+// The real gameplay scene's main camera follows the car from behind, and its button
+// goes round the views, remembering the choice.
+TEST_F(TestMap, TheMainCameraFollowsTheCarAndItsButtonGoesRoundTheViews) {
+  Level::route = 1;
+  world.LoadScene("Gameplay");
+  MainGameplay* driver = MainGameplay::Instance();
+  ASSERT_NE(driver, nullptr);
+  for (int i = 0; i < 200 && !driver->go; ++i) world.Tick(kFrame);
+  Run(1);
+  ASSERT_NE(driver->camera_controller, nullptr);
+  const auto camera_to_car = [&] {
+    return driver->vehicle->transform().Position() - driver->main_camera->transform().Position();
+  };
+  engine::Vec3 d = camera_to_car();
+  EXPECT_LT(d.Length(), 25);
+  EXPECT_LT(d.z, 0);  // behind the car, which faces -Z
+  for (int expected : {CameraController::k_interior, CameraController::k_fixed_top,
+                       CameraController::k_exterior}) {
+    ASSERT_TRUE(world.Ui().Press("btn_camera"));
+    world.Tick(kFrame);
+    ASSERT_TRUE(world.Ui().Release("btn_camera"));
+    Run(0.5f);
+    EXPECT_EQ(driver->camera_controller->curr_cam, expected);
+    EXPECT_EQ(Level::GetGameCamera(), expected);
+  }
+  driver->vController->handbrakeValue = 0;
+  driver->vController->gas = 1;
+  Run(4);
+  d = camera_to_car();
+  EXPECT_LT(d.Length(), 25);  // still with the car after it drove off
 }
 
 }  // namespace

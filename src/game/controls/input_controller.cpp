@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/cameras/camera_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
@@ -174,7 +175,12 @@ bool InputController::DrivingAction(MainGameplay* m, bool isDown) {
     m->steer_right = isDown;
     if (!isDown && vc) vc->steer = 0;
   } else if (camera) {
-    if (isDown) NotAvailable("Next camera");
+    if (isDown) {
+      if (m->camera_controller)
+        m->camera_controller->NextCamera();
+      else
+        NotAvailable("Next camera");  // a scene without the camera controller
+    }
   } else if (sport) {
     if (!isDown) m->SportMode();
   } else if (gear_auto) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/cameras/cam_touch_ext.h"
+#include "game/cameras/camera_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/route.h"
@@ -109,11 +111,9 @@ void CinematicRig::ApplyStatus(int next, int pose) {
   switch (status) {
     case 3:
     case 5:
-      // The camera controller would also reset its orbit, refresh its targets and (for
-      // the second hint) select the exterior camera; the game has no camera controller
-      // yet, so only the picture goes back to the gameplay camera.
       GameplayCameras(true);
       PutCameraOn(3);
+      if (CameraController* cc = main_->camera_controller; cc && status == 5) cc->ExteriorCamera();
       if (FlyPanel* hint = status == 3 ? main_->Panel_Tutorial_0 : main_->Panel_Tutorial_1)
         hint->Show(true);
       break;
@@ -134,6 +134,19 @@ void CinematicRig::PutCameraOn(int pose) {
 void CinematicRig::GameplayCameras(bool on) {
   if (main_ && main_->main_camera) main_->main_camera->SetEnabled(on);
   if (rig_camera) rig_camera->SetEnabled(!on);
+  CameraController* cc = main_ ? main_->camera_controller : nullptr;
+  if (!cc) return;
+  if (!on && !started_once_) {
+    cc->DisableEverything();  // the opening shots: no gameplay camera moves
+  } else if (cc->cam_exterior) {
+    // The orbit comes back behind the vehicle, or makes way for the finish view.
+    cc->cam_exterior->SetEnabled(on);
+    if (on) {
+      cc->cam_exterior->ResetPos();
+      cc->UpdateTargets();
+    }
+  }
+  started_once_ = true;
 }
 
 void CinematicRig::ShowFinishZone() {

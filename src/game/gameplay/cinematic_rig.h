@@ -54,4 +54,5 @@ class CinematicRig : public engine::Component {
   bool fade_requested_ = false;  // one fade per status
   bool fading_ = false;
   float status_time_ = 0;
+  bool started_once_ = false;  // the gameplay cameras were switched off at the start
 };

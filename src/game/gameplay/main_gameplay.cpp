@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "game/cameras/camera_controller.h"
+#include "game/cameras/vehicle_cameras.h"
 #include "game/controls/input_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/popup.h"
@@ -162,11 +164,25 @@ engine::Routine MainGameplay::StartUp() {
   // The player's vehicle.
   SpawnVehicle();
   if (!vehicle) co_return;
+  HookCameras();
   // Detail range, the challenge that belongs to this map, and the finishing touches.
   ApplyDetailRange();
   if (Level::GetChallengeType() > 0)
     Level::SetChallengeType(LevelsInfo::ChallengeTypeForMap(map_id, Level::GetChallengeType()));
   FinishStartUp();
+}
+
+void MainGameplay::HookCameras() {
+  if (!main_camera)
+    if (engine::GameObject* cam = world().Find("MainCamera"))
+      main_camera = cam->GetComponent<engine::Camera>();
+  if (!camera_controller && main_camera)
+    camera_controller = main_camera->game_object().GetComponent<CameraController>();
+  if (!camera_controller) return;  // a scene without cameras (headless tests)
+  camera_controller->main = this;
+  camera_controller->veh_cameras = vehicle->GetComponent<VehicleCameras>();
+  camera_controller->Initiate();
+  camera_controller->UpdateTargets();
 }
 
 void MainGameplay::SpawnVehicle() {
@@ -302,9 +318,6 @@ void MainGameplay::ApplyDetailRange() {
   const int resolution = Level::GetResolution();
   static constexpr float kScales[] = {0.65f, 0.75f, 0.9f};
   if (resolution >= 0 && resolution <= 2) render.render_scale = kScales[resolution];
-  if (!main_camera)
-    if (engine::GameObject* cam = world().Find("MainCamera"))
-      main_camera = cam->GetComponent<engine::Camera>();
   if (main_camera) {
     main_camera->far_clip = r.far_clip;
     auto& d = main_camera->layer_cull_distances;

@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "platform/weather.h"
 
+class CameraController;
 class CinematicRig;
 class FlyPanel;
 class Popup;
@@ -75,6 +76,7 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   // --- scene parts (optional ones are skipped when absent) ---
   engine::WeatherSky* weather_sky = nullptr;   // found in the scene when not set
   engine::Camera* main_camera = nullptr;       // found as "MainCamera" when not set
+  CameraController* camera_controller = nullptr;  // found on the main camera when not set
   engine::Widget* black_transition = nullptr;  // full-screen fade overlay
   engine::Label* val_speed = nullptr;
   engine::Label* val_xp = nullptr;
@@ -399,6 +401,8 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   engine::Routine FadeIn(float duration);
   bool LoadAdditive(const std::string& scene, engine::LoadOperation& op);
   void SpawnVehicle();
+  // The camera controller gets the driver and the vehicle's camera points.
+  void HookCameras();
   void FinishStartUp();
   void ApplyDetailRange();
   void ApplyWeather();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/cameras/camera_controller.h"
 #include "game/controls/parking_sensor.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/fly_panel.h"
@@ -58,8 +59,7 @@ void MainGameplay::StartDriving() {
 void MainGameplay::StartIntroduction() {
   if (!cinematic_rig) cinematic_rig = world().FindObjectOfType<CinematicRig>();
   if (!cinematic_rig) return;  // a scene without the rig starts like any other lesson
-  // The exterior camera would be selected here by the camera controller, which the game
-  // does not have yet.
+  if (camera_controller) camera_controller->ExteriorCamera();
   Level::SetTutorial(0);
   cinematic_rig->transform().SetPositionAndRotation(vehicle->transform().Position(),
                                                     vehicle->transform().Rotation());

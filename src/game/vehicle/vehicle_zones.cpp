@@ -7,6 +7,8 @@
 
 #include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
+#include "game/cameras/cam_touch_ext.h"
+#include "game/cameras/camera_controller.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/service_point.h"
 #include "game/profile/level.h"
@@ -167,8 +169,11 @@ void Vehicle::OnCollision(const engine::Collision& collision) {
   const float now = Now();
   if (now - last_update_crash <= 2.0f) return;
   last_update_crash = now;
-  flag_no_damage = false;
   MainGameplay* gm = dynamic_cast<MainGameplay*>(main);
+  if (CameraController* cc = gm ? gm->camera_controller : nullptr;
+      cc && cc->curr_cam == CameraController::k_exterior && cc->cam_exterior)
+    cc->cam_exterior->shake = 0.5f;
+  flag_no_damage = false;
   if (gm) gm->no_damage_challenge = 1;
   CruiseControl(false);
   if (gm && traffic && !other->CompareTag(road_tags::kTrafficHuman)) gm->RuleCollision();
