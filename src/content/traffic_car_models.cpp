@@ -92,7 +92,7 @@ GameObject* BuildTrafficCar(engine::World& w, const TrafficCarModel& m) {
   auto* zone = sensor.AddComponent<engine::BoxCollider>();
   zone->is_trigger = true;
   zone->size = {m.size.x * 0.9f, 1.0f, 5.0f};
-  zone->center = {0, 0, -2.5f};
+  zone->center = {0, 0, -2.6f};  // starts a little ahead of its pivot at the bumper
   sensor.AddComponent<FrontSensor>()->car = ai;
   ai->front_trigger = &sensor;
 

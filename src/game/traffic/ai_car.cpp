@@ -166,8 +166,10 @@ void AI_Car::ZoneEntered(engine::GameObject& other, bool from_sensor) {
   } else if (other.CompareTag(tags::kLowSpeed) || other.CompareTag(tags::kBarrier)) {
     // Recognised and ignored: never an obstacle.
   } else if (LaneZoneEntered(other)) {
-  } else if (from_sensor && IsVehicleOrPerson(other)) {
-    // Only the sensor sees what is in front: the body also meets other cars' sensors.
+  } else if (from_sensor && IsVehicleOrPerson(other) && &other != &game_object() &&
+             &other != trailer.get()) {
+    // Only the sensor sees what is in front (the body also meets other cars' sensors);
+    // turned into a bend it may graze its own car or trailer, which are not in front.
     const bool known = std::any_of(obstacles_in_front.begin(), obstacles_in_front.end(),
                                    [&](const auto& o) { return o.get() == &other; });
     if (!known) obstacles_in_front.emplace_back(&other);

@@ -194,6 +194,32 @@ TEST_F(AiCarTest, ACarBehindAnotherKeepsItsWheelAngleWhileItWaits) {
   EXPECT_FLOAT_EQ(car.wheel_coll_fl.motorTorque, 0);
 }
 
+TEST_F(AiCarTest, OnABendTheSensorNeverTakesItsOwnCarForAnObstacle) {
+  // A ring of radius 30 driven anticlockwise, nodes every 10 m: the sensor turns well
+  // into the bend all the way round.
+  std::vector<Waypoint*> ring;
+  for (int i = 0; i < 19; ++i) {
+    const float a = 2 * engine::kPi * static_cast<float>(i) / 19;
+    ring.push_back(&Node("ring" + std::to_string(i), {30 * std::cos(a), 0, -30 * std::sin(a)}));
+  }
+  for (std::size_t i = 0; i < ring.size(); ++i) Link(*ring[i], {ring[(i + 1) % ring.size()]});
+  camera->transform().SetPosition({0, 2, 0});
+  const SpawnPose pose = PrepareSpawnOn(*ring[0]);
+  AI_Car& car = SpawnCar(8, pose.position, 0, ring[1]);  // the longest model
+  car.body->Teleport(pose.position, pose.rotation);
+  int frames_blocked = 0;
+  float turned = 0;
+  while (Now() < 30) {
+    world.Tick(kStep);
+    frames_blocked += car.obstacle ? 1 : 0;
+    turned = std::max(turned, std::abs(car.inputSteer));
+  }
+  EXPECT_EQ(frames_blocked, 0);
+  EXPECT_GT(turned, 0.5f);
+  EXPECT_GT(Speed(car), 4);
+  EXPECT_NEAR(engine::Distance(car.transform().Position(), {0, 0, 0}), 30, 4);
+}
+
 TEST_F(AiCarTest, TwoCarsInLineNeverTouch) {
   road = Road(12);
   AI_Car& front = SpawnCar(1, {0, 0, -12}, 0, road.front());
