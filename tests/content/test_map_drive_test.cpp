@@ -20,10 +20,13 @@
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
+#include "game/traffic/ai_human.h"
+#include "game/traffic/ai_traffic_humans.h"
 #include "game/traffic/semafor.h"
 #include "game/traffic/trecere_pietoni.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
+#include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -282,6 +285,27 @@ TEST_F(TestMap, TheMainCameraFollowsTheCarAndItsButtonGoesRoundTheViews) {
   Run(4);
   d = camera_to_car();
   EXPECT_LT(d.Length(), 25);  // still with the car after it drove off
+}
+
+// A pedestrian run into falls, and the lesson does not score it as a crash into traffic.
+TEST_F(TestMap, APedestrianHitByTheCarFallsAndCostsNoPoints) {
+  Start(1);
+  auto* spawner = world.FindObjectOfType<AI_TrafficHumans>();
+  ASSERT_NE(spawner, nullptr);
+  engine::GameObject* o =
+      world.GetOrCreatePool("Traffic").Spawn("TrafficHuman0", {2, 0, 100}, engine::Quat::Identity());
+  ASSERT_NE(o, nullptr);
+  auto* human = o->GetComponent<AI_Human>();
+  ASSERT_NE(human, nullptr);
+  human->Initiate(spawner, {2, 0, 100}, {2.5f, 0, 100}, &car->game_object());
+  const int points = main->xp_points;
+  car->rigidbody->Teleport({2, CarAt().y, 112}, car->transform().Rotation());
+  car->rigidbody->SetVelocity(car->transform().Forward() * 6.0f);
+  car->vehicleController->handbrakeValue = 0;
+  for (int i = 0; i < 150 && !human->hit; ++i) world.Tick(kFrame);
+  EXPECT_TRUE(human->hit);
+  EXPECT_EQ(main->xp_points, points);
+  EXPECT_EQ(main->tot_mistakes, 0);
 }
 
 }  // namespace

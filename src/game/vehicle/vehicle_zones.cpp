@@ -5,13 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "game/effects/puddle_water.h"
-#include "game/gameplay/coin3d.h"
 #include "game/cameras/cam_touch_ext.h"
 #include "game/cameras/camera_controller.h"
+#include "game/effects/puddle_water.h"
+#include "game/gameplay/coin3d.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/service_point.h"
 #include "game/profile/level.h"
+#include "game/traffic/ai_human.h"
 #include "game/traffic/barrier.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/road_tags.h"
@@ -156,6 +157,9 @@ void Vehicle::OnCollision(const engine::Collision& collision) {
   engine::GameObject* other = collision.other;
   if (!other || other->Layer() == kLayerRoad) return;
   const bool traffic = other->Layer() == kLayerTraffic;
+  if (traffic && other->CompareTag(road_tags::kTrafficHuman)) {
+    if (auto* human = other->GetComponentInParent<AI_Human>()) human->Hit();
+  }
   if (traffic && other->CompareTag(road_tags::kHumanTrecere)) {
     if (auto* crossing = other->GetComponentInParent<TrecerePietoni>()) crossing->Hit();
   }
