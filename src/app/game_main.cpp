@@ -20,6 +20,7 @@
 #include "content/vehicle_templates.h"
 #include "desktop/desktop_presenter.h"
 #include "desktop/gl_renderer.h"
+#include "desktop/hud_drawer.h"
 #include "desktop/window.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/vehicle/drive_test.h"
@@ -32,6 +33,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/weather.h"
 #include "platform/world.h"
 
@@ -147,12 +149,54 @@ void DressTestTrack(engine::World& w, engine::GameObject& track, bool night) {
   }
 }
 
+// The demo's dashboard until the game's HUD is shown here: speed, gear and a rev bar in
+// the bottom-left corner.
+struct DemoDashboard {
+  engine::Label* speed = nullptr;
+  engine::Label* gear = nullptr;
+  engine::ProgressBar* revs = nullptr;
+
+  void Build(engine::World& w) {
+    engine::GameObject& panel = w.CreateObject("Panel_Dashboard");
+    auto* back = panel.AddComponent<engine::Sprite>();
+    back->color = Color(0, 0, 0, 0.55f);
+    back->rect().SetAnchoredSize({0, 0}, {300, 130}, {170, 85});
+    speed = Child(w, panel, "val_speed", {0, 0.45f}, {1, 1});
+    speed->font_size = 56;
+    gear = Child(w, panel, "val_gear", {0, 0.15f}, {1, 0.45f});
+    gear->font_size = 26;
+    engine::GameObject& bar = w.CreateObject("rev_bar", &panel.transform());
+    revs = bar.AddComponent<engine::ProgressBar>();
+    revs->color = Color(1.0f, 0.55f, 0.1f);
+    revs->rect().anchor_min = {0.08f, 0.05f};
+    revs->rect().anchor_max = {0.92f, 0.14f};
+  }
+  void Show(const VehicleController& c) {
+    speed->text = std::to_string(static_cast<int>(c.vehicleSpeed_Km)) + " km/h";
+    const int g = c.drivetrain.Gear();
+    gear->text = g == 0 ? "R" : g == 1 ? "N" : "gear " + std::to_string(g - 1);
+    const float max_rpm = c.drivetrain.max_rpm > 0 ? c.drivetrain.max_rpm : 7000;
+    revs->SetValue(std::clamp(c.drivetrain.Rpm() / max_rpm, 0.0f, 1.0f));
+  }
+
+ private:
+  static engine::Label* Child(engine::World& w, engine::GameObject& parent, const std::string& name,
+                              engine::Vec2 lo, engine::Vec2 hi) {
+    engine::GameObject& o = w.CreateObject(name, &parent.transform());
+    auto* label = o.AddComponent<engine::Label>();
+    label->rect().anchor_min = lo;
+    label->rect().anchor_max = hi;
+    return label;
+  }
+};
+
 // The demo drive of app/demo_drive.h, shown in the window: the same track, car and
 // controls, run in real time. Returns the exit code.
 int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   desktop::GlRenderer renderer;
+  desktop::HudDrawer hud;
   std::string error;
-  if (!renderer.Init(&error)) {
+  if (!renderer.Init(&error) || !hud.Init(&error)) {
     std::cerr << "quillrun: the renderer cannot start: " << error << '\n';
     return 1;
   }
@@ -218,6 +262,10 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   camera->far_clip = 600;
   eye.AddComponent<ChaseCamera>()->target = &car->transform();
 
+  DemoDashboard dashboard;
+  dashboard.Build(world);
+  presenter.AddOverlay(
+      [&hud](engine::World& w, int width, int height) { hud.Draw(w, width, height); });
   world.AddPresenter(&presenter);
   std::cout << "demo drive: " << spec->name << " (" << spec->power_kw << " kW, " << spec->mass
             << " kg) on the test track, shown in the window (" << window.GlRenderer() << ", "
@@ -265,6 +313,7 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
                 << "  " << std::setw(5) << c->drivetrain.Rpm() << " rpm" << '\n';
       next_report += 1.0;
     }
+    dashboard.Show(*c);
     // Real time, but a slow frame (a software renderer) slows the game down rather than
     // jumping it forward.
     const auto now = std::chrono::steady_clock::now();

@@ -69,10 +69,14 @@ struct Picture {
       seen.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
     return seen.size();
   }
-  int BrightPixels() const {
+  // Pixels brighter than the night around them, in the rectangle given as fractions.
+  int BrightPixels(double x0, double y0, double x1, double y1) const {
     int n = 0;
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-      if (rgba[i] > 200 && rgba[i + 1] > 160) ++n;
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        if (rgba[i] > 200 && rgba[i + 1] > 160) ++n;
+      }
     return n;
   }
 };
@@ -120,11 +124,15 @@ TEST(DesktopSmoke, TheDriveAtNoonShowsABlueSkyOverAGreyRoad) {
   const auto sky = p.Mean(0.35, 0.0, 0.65, 0.1);
   EXPECT_GT(sky[2], 150) << "the top of the picture is not a bright sky";
   EXPECT_GT(sky[2], sky[0] + 30) << "the sky is not blue";
-  // Below the car's height, either side of it: the road.
-  const auto road = p.Mean(0.05, 0.9, 0.35, 1.0);
+  // Below the car's height, right of it (the dashboard is on the left): the road.
+  const auto road = p.Mean(0.65, 0.9, 0.95, 1.0);
   EXPECT_LT(std::abs(road[0] - road[2]), 25) << "the road is not grey";
   EXPECT_LT(road[0] + road[1] + road[2], sky[0] + sky[1] + sky[2] - 150)
       << "the road is not darker than the sky";
+  // The dashboard in the bottom-left corner: a dark panel with white writing on it.
+  const auto panel = p.Mean(0.02, 0.8, 0.24, 0.96);
+  EXPECT_LT(panel[0] + panel[1] + panel[2], road[0] + road[1] + road[2]) << "no dashboard";
+  EXPECT_GT(p.BrightPixels(0.02, 0.8, 0.24, 0.9), 300) << "no speed on the dashboard";
 }
 
 TEST(DesktopSmoke, AtNightTheSkyIsDarkAndTheLampsAreLit) {
@@ -139,7 +147,7 @@ TEST(DesktopSmoke, AtNightTheSkyIsDarkAndTheLampsAreLit) {
   ASSERT_EQ(p.height, 720);
   const auto sky = p.Mean(0.35, 0.0, 0.65, 0.1);
   EXPECT_LT(sky[0] + sky[1] + sky[2], 90) << "the night sky is not dark";
-  EXPECT_GT(p.BrightPixels(), 2000) << "no lit windows or lamps";
+  EXPECT_GT(p.BrightPixels(0, 0, 1, 0.6), 2000) << "no lit windows or lamps";
 }
 
 TEST(DesktopSmoke, WithoutADisplayTheHeadlessDemoRunsAndSaysSo) {
@@ -172,7 +180,7 @@ TEST(DesktopSmoke, TheRendererPassesItsOwnTestsOnARealContext) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
   // This program's GL tests skip without a display; here they get one.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const ShellRun r = UnderXvfb(self + " --gtest_filter='GlRendererTest.*'");
+  const ShellRun r = UnderXvfb(self + " --gtest_filter='Gl*Test.*'");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ]"), std::string::npos) << r.output;
