@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/road_network_builder.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/check_lane.h"
 #include "game/traffic/lane.h"
@@ -61,6 +62,31 @@ TEST_F(AiCarTest, WaitsAtARedHeadWithStraightWheelsAndDarkBrakeLampsThenGoesOnGr
   RunTo(17);
   EXPECT_LT(Z(car), waited_at - 8);
   EXPECT_FALSE(car.semafor);
+}
+
+TEST_F(AiCarTest, WaitsForItsTurnAtALightOfTheMapAndDrivesThroughOnIt) {
+  // The builder's light gives its heads 11 s each in turn; the car's head is the second.
+  const content::RoadNetwork net = content::BuildRoadNetwork(
+      world, {.waypoints = {{.name = "a", .position = {0, 0, -20}, .next = {"b"}},
+                            {.name = "b", .position = {0, 0, -60}, .next = {"c"}},
+                            {.name = "c", .position = {0, 0, -200}, .next = {"d"}},
+                            {.name = "d", .position = {0, 0, -300}, .next = {}}},
+              .traffic_lights = {
+                  {.name = "light",
+                   .position = {0, 0, -40},
+                   .heads = {{.name = "cross", .stop_line = {.position = {40, 1, -40}}},
+                             {.name = "mine",
+                              .stop_line = {.position = {0, 1, -30}, .size = {8, 3, 1}}}}}}});
+  ASSERT_EQ(net.faults, 0);
+  AI_Car& car = SpawnCar(1, {0, 0, 0}, 0, net.Get<Waypoint>("a"));
+  RunTo(10.5);
+  EXPECT_LT(Speed(car), 0.05f);
+  EXPECT_GT(Z(car), -32);
+  EXPECT_LT(Z(car), -26);
+  const float waited_at = Z(car);
+  RunTo(14);  // the head's turn began at 11 s: three seconds of pulling away
+  EXPECT_LT(Z(car), waited_at - 5);
+  EXPECT_GT(Speed(car), 3);
 }
 
 TEST_F(AiCarTest, AGreenHeadIsForgottenAtOnceAndTheCarKeepsItsSpeed) {
