@@ -7,9 +7,9 @@
 //
 // The body is one dynamic rigid body that the driver steers directly: every physics step
 // it sets the velocity along the car's heading and a yaw rate from the front wheels'
-// steering angle (a bicycle model), instead of simulating four wheels on suspension. Two
-// hundred of these cost Bullet little more than two hundred sliding boxes. The wheel
-// controls (`wheel_coll_*`) keep what the driver asked of each wheel.
+// steering angle (a bicycle model), instead of simulating four wheels on suspension, so
+// two hundred of them cost Bullet two hundred boxes and their sensors. The wheel controls
+// (`wheel_coll_*`) keep what the driver asked of each wheel.
 //
 // The front sensor is a trigger on a child object with its own kinematic body, so its
 // events are its own: a vehicle in front, not one whose sensor touches this car's body.
@@ -112,6 +112,8 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // 1 right, -1 left (each clears the other side and the stop timer), 0 starts the 3 s
   // stop timer; other values do nothing.
   void TurnSignals(int dir);
+  // Hooks a trailer on. The physics has no joints: the hitch is kept (and the trailer
+  // given back with the car) but nothing pulls the trailer along.
   void AttachTraier(engine::GameObject& trailer_object);
   void KillMe() override;
 
