@@ -403,6 +403,9 @@ void CheckWhole(Reader& r, const MapSpec& m) {
   for (size_t i = 0; i < m.zones.size(); ++i) name(m.zones[i].name, Reader::At("zones", i));
   for (size_t i = 0; i < m.fuel_points.size(); ++i) name(m.fuel_points[i].name, Reader::At("fuel_points", i));
   for (size_t i = 0; i < m.puddles.size(); ++i) name(m.puddles[i].name, Reader::At("puddles", i));
+  for (size_t i = 0; i < m.parked_cars.size(); ++i) name(m.parked_cars[i].name, Reader::At("parked_cars", i));
+  for (size_t i = 0; i < m.trams.size(); ++i) name(m.trams[i].name, Reader::At("trams", i));
+  for (size_t i = 0; i < m.police.size(); ++i) name(m.police[i].name, Reader::At("police", i));
 }
 
 }  // namespace
@@ -484,6 +487,40 @@ MapReadResult ParseMapFile(const std::string& json_text, const std::string& sour
         m.pavements.emplace_back(a, b);
     }
   }
+  const auto points = [&](const json& obj, const std::string& p, const char* key,
+                          size_t at_least, std::vector<Vec3>& out) {
+    const json* v = r.Member(obj, p, key, at_least > 0);
+    if (!v) return;
+    if (!v->is_array() || v->size() < at_least) {
+      r.Fault(Reader::At(p, key), "expected a list of at least " + std::to_string(at_least) + " points");
+      return;
+    }
+    for (size_t i = 0; i < v->size(); ++i) {
+      Vec3 pt;
+      if (r.Point((*v)[i], Reader::At(Reader::At(p, key), i), pt)) out.push_back(pt);
+    }
+  };
+  r.Each(doc, "", "parked_cars", [&](const json& c, const std::string& p) {
+    ParkedCarSpec s;
+    r.Text(c, p, "name", s.name, true);
+    r.Place(c, p, s.place);
+    r.Int(c, p, "model", s.model, 0, 12);
+    m.parked_cars.push_back(std::move(s));
+  });
+  r.Each(doc, "", "trams", [&](const json& t, const std::string& p) {
+    TramSpec s;
+    r.Text(t, p, "name", s.name, true);
+    points(t, p, "line", 2, s.line);
+    r.Number(t, p, "speed", s.speed, 0.5f, 30);
+    m.trams.push_back(std::move(s));
+  });
+  r.Each(doc, "", "police", [&](const json& c, const std::string& p) {
+    PoliceSpec s;
+    r.Text(c, p, "name", s.name, true);
+    r.Place(c, p, s.place);
+    points(c, p, "path", 0, s.path);
+    m.police.push_back(std::move(s));
+  });
   if (const json* scenery = r.Member(doc, "", "scenery")) {
     r.Each(*scenery, "scenery", "buildings", [&](const json& b, const std::string& p) {
       BuildingSpec s;

@@ -56,6 +56,27 @@ struct BuildingSpec {
   engine::Color color{0.7f, 0.7f, 0.7f, 1};
 };
 
+// Traffic placed by the map rather than spawned: parked cars, trams on their line and
+// policemen with the path they walk to a stopped vehicle.
+struct ParkedCarSpec {
+  std::string name{};
+  Placement place{};
+  int model = 0;
+};
+
+struct TramSpec {
+  std::string name{};
+  std::vector<engine::Vec3> line{};  // driving order; the tram starts again at the first
+                                     // point once it reaches the second
+  float speed = 5;                   // metres per second
+};
+
+struct PoliceSpec {
+  std::string name{};
+  Placement place{};
+  std::vector<engine::Vec3> path{};
+};
+
 struct LevelSpec {
   int route = 0;  // 0..4; the exam is the level with `exam` set
   Placement spawn{};
@@ -92,6 +113,9 @@ struct MapSpec {
   // segments (each two ends).
   std::vector<std::string> bike_waypoints{};
   std::vector<std::pair<engine::Vec3, engine::Vec3>> pavements{};
+  std::vector<ParkedCarSpec> parked_cars{};
+  std::vector<TramSpec> trams{};
+  std::vector<PoliceSpec> police{};
   std::vector<BuildingSpec> buildings{};
   std::vector<engine::Vec3> trees{};  // scenery of the higher detail ranges
   Placement free_spawn{};

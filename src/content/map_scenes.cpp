@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "content/shapes.h"
+#include "content/traffic_car_models.h"
 #include "game/effects/puddle_water.h"
 #include "game/gameplay/coin3d.h"
 #include "game/gameplay/map.h"
@@ -15,6 +16,9 @@
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/ai_traffic_bikes.h"
 #include "game/traffic/ai_traffic_humans.h"
+#include "game/traffic/path_mover.h"
+#include "game/traffic/police.h"
+#include "game/traffic/tram.h"
 #include "game/traffic/waypoint.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
@@ -151,6 +155,37 @@ void BuildSpawners(engine::World& w, const MapSpec& m, const RoadNetwork& networ
   }
 }
 
+// Parked cars, trams and policemen live for the whole drive: they are not pooled.
+void BuildPlacedTraffic(engine::World& w, const MapSpec& m, engine::Transform& root) {
+  if (m.parked_cars.empty() && m.trams.empty() && m.police.empty()) return;
+  GameObject& group = w.CreateObject("PlacedTraffic", &root);
+  const auto place = [&](const char* templ, const std::string& name, const Placement& p) {
+    GameObject* o = w.Instantiate(templ, p.at, engine::Quat::Euler(0, p.yaw, 0));
+    if (!o) return o;  // the template is missing: logged by Instantiate
+    o->SetName(name);
+    o->transform().SetParent(&group.transform());
+    return o;
+  };
+  for (const ParkedCarSpec& c : m.parked_cars) place(kParkedCarTemplate, c.name, c.place);
+  for (const TramSpec& t : m.trams) {
+    // Set off along the line's first leg.
+    const Vec3 d = t.line[1] - t.line[0];
+    const float yaw = std::atan2(-d.x, -d.z) * engine::kRadToDeg;
+    if (GameObject* o = place(kTramTemplate, t.name, {t.line[0], yaw}))
+      if (auto* tram = o->GetComponent<Tram>()) {
+        tram->waypoints = t.line;
+        tram->maxSpeed_toSet = t.speed;
+      }
+  }
+  for (const PoliceSpec& p : m.police) {
+    GameObject* o = place(kPoliceTemplate, p.name, p.place);
+    auto* police = o ? o->GetComponent<Police>() : nullptr;
+    if (!police || p.path.empty()) continue;
+    police->last_point = p.path.back();
+    if (PathMover* path = police->path_follow.get()) path->points = p.path;
+  }
+}
+
 void BuildMap(engine::World& w, const MapSpec& m, int id) {
   GameObject& root = w.CreateObject("Map" + std::to_string(id));
   auto* map = root.AddComponent<Map>();
@@ -168,6 +203,7 @@ void BuildMap(engine::World& w, const MapSpec& m, int id) {
   const RoadNetwork network = BuildRoadNetwork(w, m.network);
   network.root->transform().SetParent(&root.transform());
   BuildSpawners(w, m, network, root.transform());
+  BuildPlacedTraffic(w, m, root.transform());
 
   GameObject& zones = w.CreateObject("Zones", &root.transform());
   for (const ZoneSpec& z : m.zones) Zone(w, z, &zones.transform());

@@ -170,6 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"road of one point",
                    [](json& d) { d["roads"] = {{{"name", "r"}, {"points", {{0, 0}}}}}; },
                    "roads[0].points: expected a list of at least two points"},
+        BrokenCase{"tram line of one point",
+                   [](json& d) { d["trams"] = {{{"name", "t"}, {"line", {{0, 0}}}}}; },
+                   "trams[0].line: expected a list of at least 2 points"},
+        BrokenCase{"parked car named twice",
+                   [](json& d) {
+                     d["parked_cars"] = {{{"name", "p"}, {"at", {0, 0}}}, {{"name", "p"}, {"at", {5, 0}}}};
+                   },
+                   "parked_cars[1]: the name 'p' is used twice"},
+        BrokenCase{"bike lane off the network",
+                   [](json& d) { d["bike_waypoints"] = {"nowhere"}; },
+                   "bike_waypoints[0]: 'nowhere' is not a waypoint of the network"},
         BrokenCase{"room without start points",
                    [](json& d) { d["multiplayer"] = json::object(); },
                    "multiplayer.start_points: a room needs start points"}),

@@ -22,7 +22,10 @@
 #include "game/profile/level.h"
 #include "game/traffic/ai_human.h"
 #include "game/traffic/ai_traffic_humans.h"
+#include "game/traffic/parked_car.h"
+#include "game/traffic/police.h"
 #include "game/traffic/semafor.h"
+#include "game/traffic/tram.h"
 #include "game/traffic/trecere_pietoni.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
@@ -150,6 +153,19 @@ TEST_F(TestMap, EachSceneHoldsWhatTheDriveLooksFor) {
   EXPECT_EQ(room->mp_start_points.size(), 8u);
   EXPECT_NE(world.Find("MP_Players"), nullptr);
   EXPECT_NE(world.Find("Map0_B"), nullptr);
+
+  // Traffic placed by the map: parked cars, the tram on its line, the policeman.
+  EXPECT_EQ(world.FindObjectsOfType<ParkedCar>().size(), 2u);
+  auto* tram = world.FindObjectOfType<Tram>();
+  ASSERT_NE(tram, nullptr);
+  ASSERT_EQ(tram->waypoints.size(), 2u);
+  EXPECT_FLOAT_EQ(tram->waypoints[1].x, 140);
+  EXPECT_NEAR(tram->transform().Position().x, 30, 0.01f);
+  auto* police = world.FindObjectOfType<Police>();
+  ASSERT_NE(police, nullptr);
+  EXPECT_FLOAT_EQ(police->last_point.x, 5);
+  for (const char* spawner : {"AI_Traffic", "AI_TrafficBike", "AI_TrafficHumans"})
+    EXPECT_NE(world.Find(spawner), nullptr) << spawner;
 }
 
 TEST_F(TestMap, TheVehicleSpawnsAboveTheLevelSpawnAndSettlesOnTheRoad) {
