@@ -8,10 +8,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "game/autopilot/autopilot.h"
 #include "game/controls/input_controller.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/object.h"
 
@@ -297,6 +299,8 @@ DriveReport RunScriptedDrive(engine::World& world, const DriveOptions& options,
   const auto baseline = Snapshot();
   input.Begin(*started);
   engine::Ref<MainGameplay> main = started;
+  if (options.autopilot && started->vehicle)
+    started->vehicle->game_object().AddComponent<Autopilot>();
 
   std::optional<Frame> stop_at;
   if (script.end_time) stop_at = FrameAt(*script.end_time);

@@ -25,6 +25,9 @@ struct DriveOptions {
   std::optional<double> seconds;  // stop after this many seconds of the drive
   // False: the traffic spawners are switched off before the drive starts them.
   bool traffic = true;
+  // The autopilot drives the player's vehicle from the moment the drive runs; a script
+  // may still press controls beside it.
+  bool autopilot = false;
 };
 
 struct ShownMessage {

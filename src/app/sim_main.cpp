@@ -58,6 +58,7 @@ struct DriveCommand {
   std::optional<std::string> script;
   std::optional<double> seconds;
   bool json = false;
+  bool autopilot = false;
 };
 
 // Bad input (a missing level, an unreadable or malformed script) stops with 2 before
@@ -99,6 +100,7 @@ int Drive(const DriveCommand& d, const std::optional<std::string>& profile_path)
   options.vehicle = d.vehicle;
   options.freeride = d.freeride;
   options.seconds = d.seconds;
+  options.autopilot = d.autopilot;
   const app::DriveReport report = app::RunScriptedDrive(world, options, script);
   if (!report.started) {
     std::cerr << "quillrun-sim drive: " << report.error << '\n';
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
   drive->add_option("--seconds", drive_cmd.seconds, "stop after this many seconds of the drive")
       ->check(CLI::Range(static_cast<double>(app::kDriveFrame), app::kMaxScriptSeconds));
   drive->add_flag("--json", drive_cmd.json, "print one JSON object");
+  drive->add_flag("--autopilot", drive_cmd.autopilot,
+                  "the autopilot drives the lesson by the rules (a script may still press controls)");
   drive->add_option("--profile", profile_path, "the profile file");
   drive->footer(
       "Without an end step or --seconds the drive runs until its result and 5 s more (at "

@@ -419,6 +419,25 @@ TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
   EXPECT_GT(j["sim_speed"].get<double>(), 1);
 }
 
+TEST(SimDrive, TheAutopilotWinsTheExamOfTheTestMap) {
+  {
+    engine::World world;
+    const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+    if (std::find(content.maps.begin(), content.maps.end(), 0) == content.maps.end() ||
+        !world.HasSceneBuilder("Gameplay"))
+      GTEST_SKIP() << "the game content has no map 0 or no \"Gameplay\" scene yet";
+  }
+  TempDir dir;
+  const ProgramResult r = RunProgram(kSim, {"drive", "--map", "0", "--level", "4", "--autopilot",
+                                            "--json", "--profile", dir.File("p.db")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["result"], "won") << r.out;
+  EXPECT_EQ(j["tot_mistakes"], 0) << r.out;
+  EXPECT_GE(j["medal"].get<int>(), 1) << r.out;
+  EXPECT_EQ(j["profile_changes"]["levelinfo04"], 2) << r.out;
+}
+
 }  // namespace cli
 
 }  // namespace

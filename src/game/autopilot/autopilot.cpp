@@ -1,0 +1,475 @@
+#include "game/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/controls/input_controller.h"
+#include "game/gameplay/cinematic_rig.h"
+#include "game/gameplay/fly_panel.h"
+#include "game/gameplay/main_gameplay.h"
+#include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/transform.h"
+#include "platform/world.h"
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::max();
+constexpr float kWheelbase = 2.6f;
+// What stands in the lane: traffic, and solid things of the default layer (a train).
+constexpr std::uint32_t kObstacleMask = engine::LayerBit(11) | engine::LayerBit(0);
+
+engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
+
+bool IsOpen(const FlyPanel* p) { return p && p->active; }
+
+bool IsUnder(const engine::GameObject& object, const engine::GameObject& root) {
+  for (const engine::Transform* t = &object.transform(); t; t = t->Parent())
+    if (&t->game_object() == &root) return true;
+  return false;
+}
+
+const engine::GameObject& RootOf(const engine::GameObject& object) {
+  const engine::Transform* t = &object.transform();
+  while (t->Parent()) t = t->Parent();
+  return t->game_object();
+}
+
+// Maps 9 to 12 drive on the left: the free side of the road is then on the right.
+bool DrivesOnTheLeft() { return MainGameplay::map_id >= 9 && MainGameplay::map_id <= 12; }
+
+}  // namespace
+
+bool Autopilot::Bind() {
+  if (!vehicle_) {
+    vehicle_ = GetComponent<Vehicle>();
+    if (!vehicle_) return false;
+    if (const auto* hull = GetComponent<engine::BoxCollider>()) {
+      half_length_ = std::max(hull->size.z * 0.5f, 1.0f);
+      half_width_ = std::max(hull->size.x * 0.5f, 0.5f);
+    }
+  }
+  controller_ = vehicle_->vehicleController;
+  main_ = dynamic_cast<MainGameplay*>(vehicle_->main);
+  if (!main_) main_ = MainGameplay::Instance();
+  return main_ && controller_;
+}
+
+void Autopilot::Plan() {
+  planned_ = true;
+  std::vector<engine::Vec3> points;
+  Route* route = main_->route;
+  if (route)
+    for (const engine::Transform* p : route->gps_points)
+      if (p) points.push_back(p->Position());
+  engine::GameObject* finish = route && route->finish_point ? &route->finish_point->game_object()
+                                                             : nullptr;
+  if (finish) {
+    const engine::Vec3 f = ZoneBoxOf(*finish).centre;
+    if (points.empty()) points.push_back(transform().Position());
+    if (engine::Distance(Flat(points.back()), Flat(f)) > 1.0f) points.push_back(f);
+  }
+  path_ = RoutePath(points);
+  if (path_.Empty()) return;
+  features_ = FindRoadFeatures(world(), path_, half_width_ + 0.3f);
+  corners_ = path_.Corners(25);
+
+  if (finish) {
+    const ZoneBox box = ZoneBoxOf(*finish);
+    const PathProjection at = path_.Project(box.centre);
+    finish_s_ = at.s;
+    finish_half_depth_ = HalfExtentAlong(box.half, box.rotation, path_.DirectionAt(at.s));
+    const float half_across = HalfExtentAlong(box.half, box.rotation, path_.RightAt(at.s));
+    reverse_parking_ =
+        !vehicle_->point_reverse_park ||
+        std::any_of(features_.begin(), features_.end(),
+                    [](const RoadFeature& f) { return f.kind == FeatureKind::ReversePark; });
+    if (reverse_parking_) {
+      // Past the finish on the free side of the road, clear of its zone (entering it
+      // forwards would be the wrong gear), back into the lane beyond it, then reverse in.
+      const float clearance = half_across + 0.6f + half_width_;
+      pass_offset_ = DrivesOnTheLeft() ? at.lateral + clearance : at.lateral - clearance;
+      pass_out_end_ = finish_s_ - finish_half_depth_ - half_length_ - 1.5f;
+      pass_out_begin_ = pass_out_end_ - 14;
+      pass_in_begin_ = finish_s_ + finish_half_depth_ + half_length_ + 1.0f;
+      pass_in_end_ = pass_in_begin_ + 10;
+      reverse_from_s_ = pass_in_end_ + 2.5f;
+    }
+  }
+}
+
+float Autopilot::LateralOffset(float s) const {
+  if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
+  const auto ease = [](float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 0.5f - 0.5f * std::cos(t * engine::kPi);
+  };
+  if (s < pass_out_begin_ || s > pass_in_end_) return 0;
+  if (s < pass_out_end_) return pass_offset_ * ease((s - pass_out_begin_) / (pass_out_end_ - pass_out_begin_));
+  if (s < pass_in_begin_) return pass_offset_;
+  return pass_offset_ * (1 - ease((s - pass_in_begin_) / (pass_in_end_ - pass_in_begin_)));
+}
+
+engine::Vec3 Autopilot::TrackPoint(float s) const {
+  return path_.PointAt(s) + path_.RightAt(s) * LateralOffset(s);
+}
+
+bool Autopilot::PressControl(engine::GameObject* under, const char* flag) {
+  for (InputController* c : world().FindObjectsOfType<InputController>()) {
+    bool* set = InputController::Flag(*c, flag);
+    if (!set || !*set || !c->game_object().ActiveInHierarchy()) continue;
+    if (under && !IsUnder(c->game_object(), *under)) continue;
+    c->OnPress(true);
+    c->OnPress(false);
+    return true;
+  }
+  return false;
+}
+
+bool Autopilot::HandlePanels() {
+  MainGameplay& m = *main_;
+  FlyPanel* const panels[] = {m.Panel_Tutorial_0, m.Panel_DrivingMode, m.Panel_Tutorial_1,
+                              m.Panel_Tutorial_2, m.Panel_Tutorial_3, m.Panel_Exam};
+  FlyPanel* open = nullptr;
+  for (FlyPanel* p : panels)
+    if (IsOpen(p)) {
+      open = p;
+      break;
+    }
+  const CinematicRig* rig = m.cinematic_rig;
+  // The introduction takes a choice only once its fade has ended; a choice made earlier
+  // would be lost, so the hints wait for it.
+  if (rig && rig->Started() && rig->Fading()) return open != nullptr;
+  if (!open) {
+    if (rig && rig->WaitingForSteeringChoice()) m.ContinueIntroduction();
+    return false;
+  }
+  // A closed panel slides away over a few frames and counts as shown until then; pressing
+  // again would start its slide over. Counted in frames: a hint may stop the game clock.
+  ++frame_;
+  if (last_closed_.get() == open && frame_ - last_close_frame_ < 90) return true;
+  last_closed_ = open;
+  last_close_frame_ = frame_;
+  if (open == m.Panel_Tutorial_0) {
+    if (!PressControl(&open->game_object(), "close_tut_0")) {
+      m.HidePoints();
+      if (m.Panel_DrivingMode) m.Panel_DrivingMode->Show(true);
+    }
+  } else if (open == m.Panel_DrivingMode) {
+    static constexpr const char* kChoices[] = {"options_tilt", "options_buttons",
+                                               "options_wheels", "options_real"};
+    const int choice = std::clamp(steering_mode_choice, 0, 3);
+    if (!PressControl(&open->game_object(), kChoices[choice])) {
+      Level::SetDrivingMode(choice);
+      m.DrivingModeSet();
+    }
+  } else if (!PressControl(&open->game_object(), "close_tuts")) {
+    m.HidePoints();
+  }
+  return true;
+}
+
+void Autopilot::TakeTheWheel() {
+  // Tilt would overwrite the steering every frame and buttons ease it in over seconds:
+  // the autopilot steers the way the on-screen wheel does.
+  if (controller_->drivingMode == 0 || controller_->drivingMode == 1) {
+    controller_->drivingMode = 2;
+    controller_->steer_rise_time = controller_->steer_release_time = 0;
+    took_wheel_ = true;
+  }
+}
+
+void Autopilot::GiveBackTheWheel() {
+  if (!took_wheel_) return;
+  took_wheel_ = false;
+  if (auto* c = GetComponent<VehicleController>()) c->RefreshSteeringMode();
+}
+
+void Autopilot::OnDisable() { GiveBackTheWheel(); }
+void Autopilot::OnDestroy() { GiveBackTheWheel(); }
+
+void Autopilot::HoldStill() {
+  controller_->gas = 0;
+  controller_->brakeValue = 1;
+}
+
+void Autopilot::PrepareDriver() {
+  if (!main_->seatbelt_on && !PressControl(nullptr, "seatbelt")) main_->Seatbelt();
+  UpdateLights();
+}
+
+void Autopilot::UpdateLights() {
+  if (!main_->engine_on || main_->headlights_phase != 0) return;
+  bool want = main_->IsNight();
+  if (main_->route && main_->route->weather == RouteWeather::Foggy) want = true;
+  for (const RoadFeature& f : features_)
+    if (f.kind == FeatureKind::Tunnel && f.Far() > s_ - 5 && f.Near() - s_ < 60) want = true;
+  if (want) main_->HeadlightsPhase();
+}
+
+void Autopilot::UpdateSignals() {
+  int want = 0;
+  for (const PathCorner& c : corners_)
+    if (s_ > c.s - signal_distance && s_ < c.s - 2) want = c.angle > 0 ? 1 : -1;
+  for (const RoadFeature& f : features_)
+    if (f.kind == FeatureKind::SignalZone && s_ > f.Near() - 45 && s_ < f.Far() + half_length_)
+      want = f.signal;
+  const int now = vehicle_->leftBlinkers ? -1 : vehicle_->rightBlinkers ? 1 : 0;
+  if (want == now) {
+    signal_ = want;
+    return;
+  }
+  if (want != 0) {
+    main_->TurnSignals(want);
+  } else if (signal_ != 0 && now == signal_) {
+    main_->TurnSignals(now);  // pressing the blinking side switches it off
+  }
+  signal_ = want;
+}
+
+float Autopilot::StopProfile(float distance) const {
+  if (distance <= 0.15f) return 0;
+  return std::sqrt(2 * planning_decel * distance) * 3.6f;
+}
+
+void Autopilot::Limit(Target& t, float kmh, const char* reason) const {
+  if (kmh < t.kmh) {
+    t.kmh = std::max(kmh, 0.0f);
+    t.reason = reason;
+  }
+}
+
+void Autopilot::ForwardLimits(Target& t) {
+  const float front = s_ + half_length_;
+  const float speed = controller_->vehicleSpeed_Km;
+  const auto approach = [&](float end_kmh, float distance) {
+    const float v = end_kmh / 3.6f;
+    return std::sqrt(v * v + 2 * planning_decel * std::max(distance, 0.0f)) * 3.6f;
+  };
+  for (const PathCorner& c : corners_) {
+    if (s_ > c.s + 6) continue;
+    const float kmh =
+        std::clamp(corner_speed_kmh + (90 - std::fabs(c.angle)) * 0.25f, corner_speed_kmh, 45.0f);
+    Limit(t, approach(kmh, c.s - 8 - s_), "turn");
+  }
+  for (RoadFeature& f : features_) {
+    if (f.Far() < s_ - half_length_) continue;  // behind the car
+    switch (f.kind) {
+      case FeatureKind::SpeedLimit:
+        if (f.Near() > front - 0.5f)
+          Limit(t, approach(std::min<float>(f.limit_kmh - limit_margin_kmh, max_speed_kmh),
+                            f.Near() - front - 1),
+                "speed limit ahead");
+        break;
+      case FeatureKind::StopSign: {
+        if (f.served) break;
+        // The window opens as the car enters the zone: stop with the nose in it.
+        const float distance = std::max(f.Near() + 1.0f - half_length_ - s_, 0.0f);
+        if (distance < 1.0f && speed < 1.0f) {
+          stopped_time_ += world().clock().DeltaTime();
+          if (stopped_time_ >= stop_hold_seconds) f.served = true;
+        }
+        if (!f.served) Limit(t, StopProfile(distance), "stop sign");
+        break;
+      }
+      case FeatureKind::TrafficLight:
+      case FeatureKind::PedestrianCrossing:
+      case FeatureKind::RailwayCrossing:
+      case FeatureKind::Barrier: {
+        if (front > f.Near() - 0.2f) break;  // already in it: drive on through
+        const float gap = f.kind == FeatureKind::TrafficLight ? 0.8f : 1.5f;
+        const float stop_at = f.Near() - gap - half_length_;
+        // Slowly near anything that may close, so a change comes in braking distance.
+        Limit(t, approach(25, f.Near() - 20 - front), "slowing for it");
+        if (f.Holds()) Limit(t, StopProfile(stop_at - s_), f.Name().c_str());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+float Autopilot::ObstacleDistance(bool backwards) const {
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return kInfinity;
+  const float v = controller_->vehicleSpeed_Km / 3.6f;
+  const float range = std::clamp(8 + v * 2.5f, 10.0f, 35.0f);
+  const float start = backwards ? s_ - half_length_ : s_ + half_length_;
+  const float y = transform().Position().y + 0.2f;
+  const engine::GameObject& me = RootOf(game_object());
+  constexpr float kRadius = 1.0f;
+  for (float d = 1.0f; d <= range; d += 1.5f) {
+    engine::Vec3 p = TrackPoint(backwards ? start - d : start + d);
+    p.y = y;
+    for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
+      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      return std::max(d - kRadius, 0.0f);
+    }
+  }
+  return kInfinity;
+}
+
+float Autopilot::PursuitSteer(float target_s, bool backwards) const {
+  const engine::Transform& t = transform();
+  const engine::Vec3 fwd = Flat(t.Forward()).Normalized();
+  const engine::Vec3 right = Flat(t.Right()).Normalized();
+  // Reversing pivots about the rear axle; the wheel goes the way the rear should go.
+  const engine::Vec3 from = Flat(t.Position()) - (backwards ? fwd * (kWheelbase * 0.5f) : engine::Vec3{});
+  const engine::Vec3 d = TrackPoint(target_s) - from;
+  const float dist2 = std::max(d.SqrLength(), 1.0f);
+  const float lx = engine::Dot(d, right);
+  const float angle = std::atan(kWheelbase * 2 * lx / dist2) * engine::kRadToDeg;
+  const float max_angle = std::max(controller_->max_steer_angle, 1.0f);
+  return std::clamp(angle / max_angle, -1.0f, 1.0f);
+}
+
+void Autopilot::ApplySpeed(float target_kmh, float /*dt*/) {
+  const float v = controller_->vehicleSpeed_Km;
+  controller_->handbrakeValue = 0;
+  if (vehicle_->handbrake && !vehicle_->first_handbrake && target_kmh > 0.3f) vehicle_->Handbrake();
+  if (target_kmh <= 0.3f) {
+    controller_->gas = 0;
+    controller_->brakeValue = v < 1.0f ? 1.0f : std::clamp(0.3f + 0.08f * v, 0.3f, 1.0f);
+    return;
+  }
+  const float err = target_kmh - v;
+  if (err > 0) {
+    controller_->gas = std::clamp(0.15f + 0.05f * err, 0.15f, 0.75f);
+    controller_->brakeValue = 0;
+  } else if (err > -1.5f) {
+    controller_->gas = 0;
+    controller_->brakeValue = 0;
+  } else {
+    controller_->gas = 0;
+    controller_->brakeValue = std::clamp(-0.15f * err, 0.15f, 1.0f);
+  }
+}
+
+void Autopilot::ShiftManually() {
+  if (main_->transmission_mode != 1 || controller_->drivetrain.automatic) return;
+  const float now = static_cast<float>(world().clock().Time());
+  if (now - last_shift_ < 1.0f || controller_->drivetrain.Shifting()) return;
+  const int g = controller_->drivetrain.Gear();
+  const float rpm = controller_->drivetrain.Rpm();
+  if (g == 1 && controller_->gas > 0.1f) {
+    controller_->GearForward();
+  } else if (g >= 2 && rpm > 3800 && g + 1 < controller_->drivetrain.GearCount()) {
+    controller_->ManualUp();
+  } else if (g > 2 && rpm < 1500) {
+    controller_->ManualDown();
+  } else {
+    return;
+  }
+  last_shift_ = now;
+}
+
+void Autopilot::Drive(float dt) {
+  if (main_->gear_reverse) main_->AutoGearSwitch(1);
+  Target t{max_speed_kmh, ""};
+  Limit(t, static_cast<float>(main_->curr_speed_limit) - limit_margin_kmh, "speed limit");
+  ForwardLimits(t);
+  const float speed = controller_->vehicleSpeed_Km;
+  if (reverse_parking_) {
+    if (s_ > pass_out_begin_ - 10) Limit(t, 15, "parking");
+    Limit(t, StopProfile(reverse_from_s_ - s_), "parking");
+    if (s_ > reverse_from_s_ - 0.8f && speed < 0.5f) {
+      phase_ = Phase::Reversing;
+      main_->AutoGearSwitch(-1);
+    }
+  } else if (finish_s_ >= 0) {
+    Limit(t, StopProfile(finish_s_ - s_), "finish");
+    if (std::fabs(finish_s_ - s_) < 1.0f && speed < 0.5f) phase_ = Phase::Arrived;
+  } else {
+    Limit(t, StopProfile(path_.Length() - s_), "end of the route");
+  }
+  Limit(t, StopProfile(ObstacleDistance(false) - follow_gap), "traffic ahead");
+
+  const float lookahead = std::clamp(4.5f + 0.3f * speed / 3.6f, 4.5f, 12.0f);
+  controller_->steer = PursuitSteer(s_ + lookahead, false);
+  target_kmh_ = t.kmh;
+  waiting_for_ = t.kmh < 0.5f ? t.reason : "";
+  ApplySpeed(t.kmh, dt);
+  ShiftManually();
+}
+
+void Autopilot::Reverse(float dt) {
+  if (!main_->gear_reverse || controller_->gear_to_change != 0) main_->AutoGearSwitch(-1);
+  // The drivetrain takes the gear on a later step; no gas until it is in.
+  if (controller_->drivetrain.Gear() != 0) {
+    HoldStill();
+    waiting_for_ = "reverse gear";
+    return;
+  }
+  Target t{reverse_speed_kmh, ""};
+  const float speed = controller_->vehicleSpeed_Km;
+  Limit(t, StopProfile(s_ - finish_s_), "finish");
+  Limit(t, StopProfile(ObstacleDistance(true) - follow_gap * 0.5f), "something behind");
+  if (std::fabs(s_ - finish_s_) < 0.8f && speed < 0.5f) phase_ = Phase::Arrived;
+  controller_->steer = PursuitSteer(s_ - 4.5f, true);
+  target_kmh_ = -t.kmh;
+  waiting_for_ = t.kmh < 0.5f ? t.reason : "";
+  ApplySpeed(t.kmh, dt);
+}
+
+void Autopilot::OnLateUpdate() {
+  if (!Bind()) return;
+  const float dt = world().clock().DeltaTime();
+  if (main_->jobcomplete) {
+    phase_ = Phase::Done;
+    waiting_for_.clear();
+    HoldStill();
+    return;
+  }
+  if (!main_->go || MainGameplay::paused) return;
+  if (HandlePanels()) {
+    HoldStill();
+    waiting_for_ = "a hint";
+    return;
+  }
+  if (!planned_) Plan();
+  TakeTheWheel();
+  if (!path_.Empty()) {
+    const PathProjection at = path_.Project(transform().Position(), s_);
+    s_ = at.s;
+    lateral_ = at.lateral;
+  }
+  if (controller_->vehicleSpeed_Km >= 1.0f) stopped_time_ = 0;
+
+  if (phase_ == Phase::Preparing) {
+    const CinematicRig* rig = main_->cinematic_rig;
+    waiting_for_.clear();
+    if (rig && rig->Started() && rig->status < 5) waiting_for_ = "the introduction";
+    if (!main_->engine_on) waiting_for_ = "the engine";
+    if (path_.Empty()) waiting_for_ = "a route";
+    if (!waiting_for_.empty()) {
+      HoldStill();
+      return;
+    }
+    phase_ = Phase::Driving;
+  }
+  // The belt and the lights before the car moves, and again should they go off.
+  PrepareDriver();
+  if (!main_->engine_on) {
+    HoldStill();
+    waiting_for_ = "the engine";
+    return;
+  }
+  UpdateSignals();
+  switch (phase_) {
+    case Phase::Driving:
+      Drive(dt);
+      break;
+    case Phase::Reversing:
+      Reverse(dt);
+      break;
+    default:
+      HoldStill();
+      waiting_for_ = "the result";
+      break;
+  }
+}

@@ -1,0 +1,119 @@
+// The autopilot: drives the player's vehicle through a lesson like a careful learner.
+// It sits on the vehicle and, every frame after the rules have looked at the car, writes
+// the controller's gas, brake, steering and handbrake for the next frame, and uses the
+// driver's own operations for everything else: it closes the first lesson's hints and
+// picks a steering mode, fastens the seatbelt before moving, switches the headlights on at
+// night and before tunnels, signals before each turn, keeps below the limit in force and
+// the next one ahead, comes to a full stop at stop signs, waits at red heads, occupied
+// pedestrian crossings, closed railway crossings and barriers, keeps its distance to
+// whatever stands in its lane, and where the level asks for reverse parking passes the
+// finish and backs into it. It never moves the car by hand nor touches the score.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/autopilot/road_features.h"
+#include "game/autopilot/route_path.h"
+#include "platform/component.h"
+#include "platform/object.h"
+
+class FlyPanel;
+class MainGameplay;
+class Vehicle;
+class VehicleController;
+
+class Autopilot : public engine::Component {
+ public:
+  enum class Phase {
+    Preparing,  // the drive, the introduction or a hint still holds the car
+    Driving,    // along the route towards the finish (or past it, to reverse in)
+    Reversing,  // backing into the finish
+    Arrived,    // in the finish, waiting for the result
+    Done,       // the drive has its result
+  };
+
+  // --- settings ---
+  float limit_margin_kmh = 6;      // below the limit in force
+  float max_speed_kmh = 50;        // never faster, whatever the limit
+  float corner_speed_kmh = 20;     // through a right-angle turn
+  float reverse_speed_kmh = 6;
+  float planning_decel = 2.0f;     // m/s², how gently it slows for what is ahead
+  float signal_distance = 70;      // m before a turn the indicator goes on
+  float follow_gap = 4;            // m left to whatever stands ahead in the lane
+  float stop_hold_seconds = 1.0f;  // at a full stop for a stop sign
+  int steering_mode_choice = 2;    // the steering mode picked when the drive asks for one
+
+  // --- what it is doing (for tests and tools) ---
+  Phase phase() const { return phase_; }
+  const RoutePath& Path() const { return path_; }
+  const std::vector<RoadFeature>& Features() const { return features_; }
+  float PathPosition() const { return s_; }
+  // What holds the car at the moment ("red light", "traffic ahead", ...); empty if nothing.
+  const std::string& WaitingFor() const { return waiting_for_; }
+  bool ReverseParking() const { return reverse_parking_; }
+  // The target speed of the last frame, km/h (negative while reversing).
+  float TargetSpeed() const { return target_kmh_; }
+
+  void OnLateUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  struct Target {
+    float kmh = 0;
+    std::string reason;
+  };
+
+  bool Bind();
+  void Plan();
+  bool HandlePanels();
+  void PrepareDriver();
+  void UpdateLights();
+  void UpdateSignals();
+  void Drive(float dt);
+  void Reverse(float dt);
+  void HoldStill();
+  // The speed allowed now by a stop `distance` metres ahead of the car's centre.
+  float StopProfile(float distance) const;
+  void Limit(Target& t, float kmh, const char* reason) const;
+  void ForwardLimits(Target& t);
+  float ObstacleDistance(bool backwards) const;
+  float LateralOffset(float s) const;
+  engine::Vec3 TrackPoint(float s) const;
+  float PursuitSteer(float target_s, bool backwards) const;
+  void ApplySpeed(float target_kmh, float dt);
+  void ShiftManually();
+  void TakeTheWheel();
+  void GiveBackTheWheel();
+  bool PressControl(engine::GameObject* under, const char* flag);
+
+  MainGameplay* main_ = nullptr;
+  Vehicle* vehicle_ = nullptr;
+  VehicleController* controller_ = nullptr;
+  Phase phase_ = Phase::Preparing;
+  RoutePath path_;
+  std::vector<RoadFeature> features_;
+  bool planned_ = false;
+  bool took_wheel_ = false;
+  float s_ = 0;        // the car's centre along the path
+  float lateral_ = 0;  // and its offset to the right of it
+  float half_length_ = 2.2f, half_width_ = 0.9f;
+  std::string waiting_for_;
+  float target_kmh_ = 0;
+  float stopped_time_ = 0;  // seconds at a standstill
+  float last_shift_ = -10;
+  int signal_ = 0;       // the side the autopilot has signalled: -1, 0, 1
+  float finish_s_ = -1;  // the finish zone's centre along the path; negative: none
+  float finish_half_depth_ = 0;
+  // Reverse parking: the stretch where the car keeps clear of the finish to pass it, and
+  // where it stops to back in.
+  bool reverse_parking_ = false;
+  float pass_offset_ = 0;
+  float pass_out_begin_ = 0, pass_out_end_ = 0, pass_in_begin_ = 0, pass_in_end_ = 0;
+  float reverse_from_s_ = 0;
+  std::vector<PathCorner> corners_;
+  engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away
+  long frame_ = 0;  // frames seen with a hint open
+  long last_close_frame_ = -1000;
+};

@@ -1,0 +1,69 @@
+// What the autopilot knows of the road ahead: the zones and road furniture that lie on its
+// path, found once in the loaded scenes and placed by their distance along the path. Each
+// knows where a careful driver stops for it and, read afresh every frame from the world
+// (tags, the walker, the train, the barrier's arm), whether it holds the car there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/autopilot/route_path.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+class SemaforPart;
+class TrecerePietoni;
+class CaleFerata;
+class Barrier;
+
+namespace engine {
+class World;
+}
+
+enum class FeatureKind {
+  StopSign,
+  TrafficLight,
+  PedestrianCrossing,
+  RailwayCrossing,
+  Barrier,
+  SpeedLimit,
+  Tunnel,
+  SignalZone,
+  ReversePark,
+};
+
+struct RoadFeature {
+  FeatureKind kind = FeatureKind::StopSign;
+  float s = 0;           // the zone's centre along the path
+  float half_depth = 0;  // how far it reaches along the path either side of `s`
+  float lateral = 0;     // its centre's offset to the right of the path
+  float half_width = 0;  // how far it reaches across the path either side
+  engine::Ref<engine::GameObject> zone;  // the zone whose tag tells its state
+  engine::Ref<SemaforPart> head;
+  engine::Ref<TrecerePietoni> crossing;
+  engine::Ref<CaleFerata> railway;
+  engine::Ref<::Barrier> barrier;
+  int limit_kmh = 0;  // a speed-limit zone's new limit
+  int signal = 0;     // a turn-signal zone's side: -1 left, 1 right
+  bool served = false;  // a stop sign the car has stopped at
+
+  float Near() const { return s - half_depth; }
+  float Far() const { return s + half_depth; }
+  // Whether it keeps the car before it now (a red head, a walker on the crossing, a closed
+  // railway crossing or a train near it, a barrier not open). Stop signs are the caller's.
+  bool Holds() const;
+  std::string Name() const;
+};
+
+// Zones of the given kinds whose box reaches into the lane along `path`, ordered by `s`.
+// A zone counts when it overlaps a strip `lane_half_width` either side of the path.
+std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const RoutePath& path,
+                                          float lane_half_width);
+
+// A box zone on an object: centre, half size and rotation in the world (no box: a point).
+struct ZoneBox {
+  engine::Vec3 centre;
+  engine::Vec3 half;
+  engine::Quat rotation;
+};
+ZoneBox ZoneBoxOf(const engine::GameObject& object);
