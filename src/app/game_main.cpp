@@ -1,19 +1,24 @@
-// quillrun: the desktop game. It opens the player's profile, shows where the player
-// stands on every map, and drives the chosen vehicle on the test track. With a display
-// the drive is shown in a window (and can be saved as a screenshot); without one it
-// runs headless and reports the drive as text.
+// quillrun: the desktop game. It opens the player's profile and shows where the player
+// stands on every map. With --map it drives that lesson (or free ride) of the real game
+// in a window: the gameplay scene with its HUD and cameras, played with the keyboard,
+// the mouse, touch fingers and gamepads. Without --map it drives the demo on the test
+// track until the menu exists. Without a display either drive runs headless and says so.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/demo_drive.h"
 #include "app/profile_option.h"
+#include "app/scripted_drive.h"
 #include "content/data_paths.h"
+#include "content/game_content.h"
 #include "content/map_scenes.h"
 #include "content/shapes.h"
 #include "content/vehicle_catalog.h"
@@ -21,9 +26,15 @@
 #include "desktop/desktop_presenter.h"
 #include "desktop/gl_renderer.h"
 #include "desktop/hud_drawer.h"
+#include "desktop/input_bindings.h"
+#include "desktop/input_device.h"
+#include "desktop/input_replay.h"
 #include "desktop/window.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/vehicle/drive_test.h"
+#include "game/controls/input_controller.h"
+#include "game/gameplay/fly_panel.h"
+#include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
 #include "game/services/startup_hooks.h"
@@ -329,6 +340,316 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   return 0;
 }
 
+
+// --- the real game's drive in the window ---
+
+// What quillrun was asked to drive with --map.
+struct LessonOptions {
+  app::DriveOptions drive;
+  std::optional<float> seconds;  // stop after this much of the drive; none: until quit
+  std::optional<std::string> screenshot;
+  float screenshot_after = 2;
+  desktop::InputReplay replay;
+  bool replaying = false;
+};
+
+// What a missing scene or vehicle is called; empty when the drive can be had.
+std::string MissingLesson(const engine::World& world, const app::DriveOptions& o) {
+  const std::string map_scene = "Maps/Map" + std::to_string(o.map);
+  if (!world.HasSceneBuilder(map_scene))
+    return "there is no map " + std::to_string(o.map) + " (no scene \"" + map_scene + "\")";
+  if (!o.freeride) {
+    const std::string level_scene =
+        "Levels/Map" + std::to_string(o.map) + "/Level" + std::to_string(o.level);
+    if (!world.HasSceneBuilder(level_scene))
+      return "map " + std::to_string(o.map) + " has no level " + std::to_string(o.level) +
+             " (levels are 0 to 3, the exam 4)";
+  }
+  if (o.vehicle && !world.HasTemplate("Vehicles/car" + std::to_string(*o.vehicle)))
+    return "there is no vehicle " + std::to_string(*o.vehicle);
+  if (!world.HasSceneBuilder("Gameplay")) return "this build has no \"Gameplay\" scene";
+  return {};
+}
+
+// The object name of the shown HUD button that does `control`; empty when none is shown
+// (a hidden control cannot be touched, so its key does nothing either).
+std::string ShownControl(engine::World& world, std::string_view control) {
+  for (InputController* c : world.FindObjectsOfType<InputController>()) {
+    const bool* flag = InputController::Flag(*c, control);
+    if (!flag || !*flag) continue;
+    auto* button = c->game_object().GetComponent<engine::Button>();
+    if (!button || !button->visible() || !button->is_enabled) continue;
+    // Pressed by name: the name must lead to this very object.
+    if (world.Find(c->game_object().Name()) != &c->game_object()) continue;
+    return c->game_object().Name();
+  }
+  return {};
+}
+
+// The desktop's input device, and what only the game knows to do with a gamepad: the
+// drive's and the controller's connected flags (the drive clears its flag when it
+// starts, so a connected pad sets it every frame) and the triggers' travel as pedal
+// values. Runs in the input stage, before anything of the frame reads the controls.
+class GameInput : public engine::InputSource {
+ public:
+  explicit GameInput(desktop::InputDevice& device) : device_(device) {}
+
+  void Poll(engine::World& world) override {
+    device_.Poll(world);
+    const engine::InputState& in = world.Input();
+    const bool pad = in.gamepad_connected;
+    if (pad || pad_was_connected_) MainGameplay::controller_connected = pad;
+    pad_was_connected_ = pad;
+    MainGameplay* m = world.FindObjectOfType<MainGameplay>();
+    if (!m || !m->vController) return;
+    VehicleController& vc = *m->vController;
+    vc.controller_connected = pad;
+    if (!pad) return;
+    // The trigger held the pedal control (which set full travel); how far it is pulled
+    // is the pedal's value.
+    const float gas = in.GetAxis("Gas"), brake = in.GetAxis("Brake");
+    if (gas > desktop::kTriggerRelease && vc.gas > 0) vc.gas = gas;
+    if (brake > desktop::kTriggerRelease && vc.brakeValue > 0) vc.brakeValue = brake;
+  }
+
+ private:
+  desktop::InputDevice& device_;
+  bool pad_was_connected_ = false;
+};
+
+// The loading scene is not built yet. Its stand-in does what it would do next: load the
+// drive again (restart, next level) or, for the way to the menu, end the game, since
+// there is no menu to go to.
+class LoadingStandIn : public engine::Component {
+ public:
+  void OnUpdate() override {
+    if (done_) return;
+    done_ = true;
+    if (Level::loadGame == 1) {
+      world().LoadScene("Gameplay");
+    } else {
+      world().Quit();
+    }
+  }
+
+ private:
+  bool done_ = false;
+};
+
+void RegisterLoadingStandIn(engine::World& world) {
+  if (world.HasSceneBuilder("LoadGameplay")) return;
+  world.RegisterScene("LoadGameplay", [](engine::World& w, engine::Scene&) {
+    w.CreateObject("LoadGameplay").AddComponent<LoadingStandIn>();
+  });
+}
+
+// The camera drag area is a button the size of the screen, there to take the touches
+// that miss the controls; it has no look of its own. The HUD drawer paints every button
+// as a rectangle of its colour, so it is made see-through here (it still takes touches).
+void SeeThroughDragArea(engine::World& world) {
+  if (engine::GameObject* area = world.Find("restrict_cam"))
+    if (auto* button = area->GetComponent<engine::Button>()) button->color.a = 0;
+}
+
+// The choice as the menu writes it.
+void WriteChoice(const app::DriveOptions& o) {
+  Level::multiplayer = 0;
+  Level::freeride = o.freeride ? 1 : 0;
+  Level::route = o.level;
+  Level::loadGame = 1;
+  Level::SetMap(o.map);
+  if (o.vehicle) Level::SetVehicle(*o.vehicle);
+}
+
+const char* GearText(int gear) { return gear == 0 ? "R" : gear == 1 ? "N" : nullptr; }
+
+// One line a second while driving, and a line when something the player did shows.
+class DriveNarrator {
+ public:
+  void Second(double t, const MainGameplay& m) {
+    const VehicleController& c = *m.vController;
+    const int gear = c.drivetrain.Gear();
+    std::cout << std::fixed << std::setprecision(0) << "  t=" << std::setw(3) << t << " s  "
+              << std::setw(4) << c.vehicleSpeed_Km << " km/h  gear "
+              << (GearText(gear) ? GearText(gear) : std::to_string(gear - 1))
+              << std::setprecision(2) << "  gas " << c.gas << "  brake " << c.brakeValue
+              << "  steer " << c.steer << "  " << m.xp_points << " XP\n";
+  }
+  void Changes(const MainGameplay& m) {
+    if (m.seatbelt_on != seatbelt_) {
+      seatbelt_ = m.seatbelt_on;
+      std::cout << (seatbelt_ ? "the seatbelt is fastened\n" : "the seatbelt is open\n");
+    }
+    const bool panel = m.Panel_Pause && m.Panel_Pause->active;
+    if (MainGameplay::paused != paused_ || panel != pause_panel_) {
+      paused_ = MainGameplay::paused;
+      pause_panel_ = panel;
+      std::cout << (paused_ ? "paused" : "driving")
+                << (pause_panel_ ? " (Panel_Pause shown)\n" : "\n");
+    }
+    if (m.jobcomplete && !result_) {
+      result_ = true;
+      std::cout << "result: " << (m.drive_won ? "won" : "failed") << ", " << m.xp_points
+                << " XP, " << m.tot_mistakes << " mistakes\n";
+    }
+  }
+
+ private:
+  bool seatbelt_ = false, paused_ = false, pause_panel_ = false, result_ = false;
+};
+
+// The real game's drive in the window. Returns the exit code.
+int RunShownLesson(desktop::Window& window, LessonOptions& options, float render_scale) {
+  desktop::GlRenderer renderer;
+  desktop::HudDrawer hud;
+  std::string error;
+  if (!renderer.Init(&error) || !hud.Init(&error)) {
+    std::cerr << "quillrun: the renderer cannot start: " << error << '\n';
+    return 1;
+  }
+  // Made before the world, so they outlive its last frame whatever way we leave.
+  desktop::DesktopPresenter presenter(window, renderer);
+  desktop::InputDevice device;
+  device.SetWindow(&window);
+  device.SetControlFinder(ShownControl);
+  GameInput input(device);
+
+  engine::World world;
+  world.Render().render_scale = render_scale;
+  engine::InstallPhysics(world);
+  const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+  for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
+  if (std::string missing = MissingLesson(world, options.drive); !missing.empty()) {
+    std::cerr << "quillrun: " << missing << '\n';
+    return 2;
+  }
+  RegisterLoadingStandIn(world);
+  WriteChoice(options.drive);
+
+  presenter.AddOverlay(
+      [&hud](engine::World& w, int width, int height) { hud.Draw(w, width, height); });
+  world.AddPresenter(&presenter);
+  world.SetInputSource(&input);
+  window.SetEventListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
+  // However we leave, nothing in the world may call back into what dies before it.
+  struct Unhook {
+    engine::World& w;
+    desktop::Window& win;
+    desktop::DesktopPresenter& p;
+    ~Unhook() {
+      win.SetEventListener(nullptr);
+      w.SetInputSource(nullptr);
+      w.RemovePresenter(&p);
+    }
+  } unhook{world, window, presenter};
+
+  const std::string what =
+      options.drive.freeride
+          ? "free ride on map " + std::to_string(options.drive.map)
+          : "map " + std::to_string(options.drive.map) + ", level " +
+                std::to_string(options.drive.level);
+  std::cout << "driving " << what << " in the window (" << window.GlRenderer() << ", "
+            << window.GlVersion() << "); " << device.GamepadCount() << " gamepad(s), "
+            << (device.HasAccelerometer() ? "tilt from the accelerometer"
+                                          : "tilt from the arrow keys or the right stick")
+            << '\n';
+  world.LoadScene("Gameplay");
+
+  engine::Ref<MainGameplay> scene, drive;  // the scene's driver; the one whose drive runs
+  double drive_t = 0, starting = 0, next_second = 0;
+  bool shot_requested = false;
+  DriveNarrator narrator;
+  const auto shown = std::chrono::steady_clock::now();
+  auto last = shown;
+  int code = 0;
+  for (;;) {
+    if (!window.PumpEvents()) {
+      std::cout << "the window was closed\n";
+      break;
+    }
+    if (world.QuitRequested()) {
+      std::cout << "left the drive for the main menu; there is no menu yet, so the game ends\n";
+      break;
+    }
+    if (auto shot = presenter.TakeScreenshotResult()) {
+      if (!shot->ok) {
+        std::cerr << "quillrun: no screenshot: " << shot->error << '\n';
+        code = 1;
+        break;
+      }
+      std::cout << "screenshot saved to " << shot->path << " at t=" << std::fixed
+                << std::setprecision(1) << drive_t << " s\n";
+      break;
+    }
+    MainGameplay* m = world.FindObjectOfType<MainGameplay>();
+    if (m && m != scene.get()) {
+      scene = m;
+      SeeThroughDragArea(world);
+    }
+    if (m && m->go && m != drive.get()) {
+      if (drive.get() || drive_t > 0) std::cout << "the drive starts again\n";
+      drive = m;
+      drive_t = next_second = 0;
+    }
+    if (MainGameplay* d = drive.get(); d && d->vController) {
+      if (options.replaying)
+        for (const std::string& problem : options.replay.PushDue(world, window, drive_t))
+          std::cerr << "quillrun: " << problem << '\n';
+      narrator.Changes(*d);
+      if (drive_t >= next_second) {
+        narrator.Second(drive_t, *d);
+        next_second += 1.0;
+      }
+      if (options.screenshot && !shot_requested && drive_t >= options.screenshot_after) {
+        presenter.RequestScreenshot(*options.screenshot);
+        shot_requested = true;
+      }
+      if (options.seconds && drive_t >= *options.seconds && !options.screenshot) break;
+    } else if (!m) {
+      drive = nullptr;
+    }
+    // Real time, but a slow frame (a software renderer) slows the game down rather than
+    // jumping it forward.
+    const auto now = std::chrono::steady_clock::now();
+    const float real = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
+    last = now;
+    world.Tick(real);
+    if (drive.get()) {
+      drive_t += real;
+    } else if ((starting += real) > app::kStartLimitSeconds) {
+      std::cerr << "quillrun: the drive did not start within " << app::kStartLimitSeconds
+                << " s (the log says why)\n";
+      code = 1;
+      break;
+    }
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+  std::cout << std::fixed << std::setprecision(1) << presenter.FramesPresented() << " frames in "
+            << wall << " s\n";
+  return code;
+}
+
+// The same drive with no window, for --seconds of game time.
+int RunHeadlessLesson(const LessonOptions& options) {
+  engine::World world;
+  engine::InstallPhysics(world);
+  const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+  for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
+  if (std::string missing = MissingLesson(world, options.drive); !missing.empty()) {
+    std::cerr << "quillrun: " << missing << '\n';
+    return 2;
+  }
+  RegisterLoadingStandIn(world);
+  const app::DriveReport report = app::RunScriptedDrive(world, options.drive, {});
+  if (!report.started) {
+    std::cerr << "quillrun: " << report.error << '\n';
+    return 1;
+  }
+  app::PrintDriveText(report, std::cout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,30 +666,87 @@ int main(int argc, char** argv) {
       {"heavy-rain", engine::WeatherKind::HeavyPrecipitation},
       {"storm", engine::WeatherKind::Storm},
       {"snow", engine::WeatherKind::LightPrecipitation}};
+  LessonOptions lesson;
+  std::optional<int> map, level;
+  std::optional<std::string> replay_path;
+  bool autopilot = false;
+  std::optional<float> seconds;
+  cli.add_option("--map", map, "drive a lesson (or free ride) of this map, 0 to 19");
+  cli.add_option("--level", level, "the lesson of the map: 0 to 3, 4 the exam (with --map)");
+  cli.add_option("--vehicle", lesson.drive.vehicle,
+                 "the catalogue id of the vehicle (default: the profile's)");
+  cli.add_flag("--freeride", lesson.drive.freeride, "free ride on the map: no rules, no result");
+  cli.add_flag("--autopilot", autopilot, "let the autopilot drive the lesson");
+  cli.add_option("--replay-input", replay_path,
+                 "play the key, mouse and finger presses of this file into the drive");
   cli.add_option("--profile", profile_path, "the profile file (default: the player's profile)");
-  cli.add_option("--seconds", show.seconds, "game seconds the demo drive lasts")
+  cli.add_option("--seconds", seconds,
+                 "seconds the drive lasts (default: a lesson until it is left, the demo 12; "
+                 "headless 12)")
       ->check(CLI::Range(0.0f, 3600.0f));
   cli.add_option("--screenshot", show.screenshot,
                  "save the window's picture to this PNG file and exit (needs a display)");
   cli.add_option("--after", show.screenshot_after,
-                 "game seconds into the drive at which the screenshot is taken (default 2)")
+                 "seconds into the drive at which the screenshot is taken (default 2)")
       ->check(CLI::Range(0.0f, 3600.0f));
   auto* windowed_flag =
       cli.add_flag("--windowed", windowed, "show the game in a 1280x720 window (default)");
   cli.add_flag("--fullscreen", fullscreen, "show the game full screen")->excludes(windowed_flag);
   cli.add_flag("--headless", headless, "run the headless demo even when there is a display");
-  cli.add_option("--hour", show.hour, "hour of day of the drive, 0 to 24 (default 14)")
+  cli.add_option("--hour", show.hour, "hour of day of the demo drive, 0 to 24 (default 14)")
       ->check(CLI::Range(0.0f, 24.0f));
-  cli.add_option("--weather", weather, "clear, cloudy, fog, rain, heavy-rain, storm or snow")
+  cli.add_option("--weather", weather,
+                 "the demo's weather: clear, cloudy, fog, rain, heavy-rain, storm or snow")
       ->check(CLI::IsMember({"clear", "cloudy", "fog", "rain", "heavy-rain", "storm", "snow"}));
   cli.add_option("--render-scale", show.render_scale,
                  "fraction of the window's resolution the scene is drawn at (default 1)")
       ->check(CLI::Range(0.1f, 1.0f));
+  cli.footer(
+      "Without --map quillrun drives the demo on the test track (there is no menu yet).\n"
+      "To drive a lesson: quillrun --map 0 --level 1   (free ride: quillrun --map 3 --freeride)\n"
+      "In the drive Escape pauses; the pause panel's main menu button ends the game.\n\n" +
+      desktop::InputLayoutHelp());
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  if (map) {
+    if (!lesson.drive.freeride && !level) {
+      std::cerr << "quillrun: --level is required with --map (or give --freeride)\n";
+      return 2;
+    }
+    lesson.drive.map = *map;
+    lesson.drive.level = level.value_or(0);
+  } else if (level || lesson.drive.freeride || lesson.drive.vehicle || replay_path) {
+    std::cerr << "quillrun: --level, --vehicle, --freeride and --replay-input need --map\n";
+    return 2;
+  }
+  if (autopilot) {
+    std::cerr << "quillrun: --autopilot is not available yet: the autopilot is still being "
+                 "built. Drive yourself, or script a drive with quillrun-sim drive --script.\n";
+    return 2;
+  }
+  if (replay_path) {
+    std::ifstream in(*replay_path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+      std::cerr << "quillrun: cannot read the input replay " << *replay_path << '\n';
+      return 2;
+    }
+    desktop::ParsedReplay parsed = desktop::ParseInputReplay(text.str(), *replay_path);
+    if (!parsed.ok()) {
+      std::cerr << "quillrun: " << parsed.error << '\n';
+      return 2;
+    }
+    lesson.replay = desktop::InputReplay(std::move(parsed.steps));
+    lesson.replaying = true;
+  }
+  if (seconds) show.seconds = *seconds;
+  lesson.seconds = seconds;
+  lesson.screenshot = show.screenshot;
+  lesson.screenshot_after = show.screenshot_after;
   show.weather = weathers.at(weather);
   show.snow = weather == "snow";
   show.window.fullscreen = fullscreen;
@@ -387,17 +765,28 @@ int main(int argc, char** argv) {
   std::cout << '\n';
 
   desktop::Window window;
+  const char* headless_what = map ? "the lesson headless" : "the headless demo";
   if (!headless) {
     if (window.Open(show.window)) {
-      return RunShownDrive(window, show);
+      return map ? RunShownLesson(window, lesson, show.render_scale) : RunShownDrive(window, show);
     }
-    std::cout << "quillrun: no display (" << window.error() << "); running the headless demo.\n";
+    std::cout << "quillrun: no display (" << window.error() << "); running " << headless_what
+              << ".\n";
   } else {
-    std::cout << "quillrun: running the headless demo.\n";
+    std::cout << "quillrun: running " << headless_what << ".\n";
   }
   if (show.screenshot) {
     std::cerr << "quillrun: no screenshot: it needs a display\n";
     return 1;
+  }
+  if (lesson.replaying) {
+    std::cerr << "quillrun: no input replay: it needs a display\n";
+    return 1;
+  }
+  if (map) {
+    lesson.drive.seconds = seconds.value_or(12);
+    std::cout << "running " << *lesson.drive.seconds << " s of the drive with nobody driving\n";
+    return RunHeadlessLesson(lesson);
   }
   const auto start = std::chrono::steady_clock::now();
   if (!app::RunDemoDrive(Level::GetVehicle(), show.seconds, std::cout)) return 1;

@@ -109,6 +109,13 @@ int Window::Height() const {
   return h;
 }
 
+void Window::PointSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (window_) SDL_GetWindowSize(window_, width, height);
+}
+
+unsigned Window::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
 bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

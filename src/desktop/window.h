@@ -38,9 +38,13 @@ class Window {
   // Drawable size in pixels (may differ from the window size on high-density screens).
   int Width() const;
   int Height() const;
+  // Window size in the desktop's points, the unit of mouse positions (0 x 0 when closed).
+  void PointSize(int* width, int* height) const;
+  // SDL's id of the window, for events made for it (0 when closed).
+  unsigned Id() const;
 
   // Handles the window's own events and hands every event to `listener` (the input
-  // device, later). False once the window was asked to close.
+  // device). False once the window was asked to close.
   bool PumpEvents();
   void SetEventListener(std::function<void(const SDL_Event&)> listener) {
     listener_ = std::move(listener);

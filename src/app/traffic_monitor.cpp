@@ -1,0 +1,346 @@
+#include "app/traffic_monitor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/traffic/ai_bike.h"
+#include "game/traffic/ai_car.h"
+#include "game/traffic/ai_human.h"
+#include "game/traffic/ai_traffic.h"
+#include "game/traffic/ai_traffic_bikes.h"
+#include "game/traffic/ai_traffic_humans.h"
+#include "game/traffic/cale_ferata.h"
+#include "game/traffic/road_tags.h"
+#include "game/traffic/semafor_part.h"
+#include "platform/object_pool.h"
+#include "platform/physics.h"
+#include "platform/transform.h"
+
+namespace app {
+
+namespace {
+
+using engine::Vec3;
+
+// Heads and spawners come with the map scenes; looking for them every second is enough.
+constexpr int kRefreshFrames = 50;
+
+float Axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+std::string Label(const engine::GameObject& o, AgentKind kind) {
+  return o.Name() + " (" + KindName(kind) + ")";
+}
+
+// Something the agent's sensor holds that is still there to wait for.
+bool AnyPresent(const std::vector<engine::Ref<engine::GameObject>>& list) {
+  return std::any_of(list.begin(), list.end(),
+                     [](const auto& o) { return o && o->ActiveInHierarchy(); });
+}
+
+// The stop rules' reasons, as they hold now: a red head, a closed railway crossing, a
+// pedestrian on the crossing, something in front (and, for cars, an occupied lane).
+template <class A>
+bool WaitsOnTheRoad(const A& a) {
+  if (a.semafor && !a.semafor->isOn) return true;
+  if (a.caleferata && !a.caleferata->traffic_go) return true;
+  if (a.trecere_pietoni && a.trecere_pietoni->CompareTag(road_tags::kTrafficStopTrecere))
+    return true;
+  return a.obstacle || AnyPresent(a.obstacles_in_front);
+}
+
+bool HasReasonToStand(const engine::Component* driver) {
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver))
+    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied);
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return WaitsOnTheRoad(*bike);
+  if (const auto* human = dynamic_cast<const AI_Human*>(driver))
+    return human->hit || human->avoid_human;  // down, or stepping aside
+  return false;
+}
+
+bool Running(const engine::Component* driver) {
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return car->go;
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return bike->go;
+  if (const auto* human = dynamic_cast<const AI_Human*>(driver)) return human->go;
+  return false;
+}
+
+// The box of a collider in world space; capsules by their bounding box.
+std::optional<OrientedBox> BoxOf(const engine::Collider* c) {
+  if (!c || c->is_trigger || !c->IsActiveAndEnabled()) return std::nullopt;
+  const engine::Transform& t = c->transform();
+  const engine::Quat r = t.Rotation();
+  const Vec3 scale = t.LossyScale();
+  Vec3 size;
+  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c)) {
+    size = box->size;
+  } else if (const auto* cap = dynamic_cast<const engine::CapsuleCollider*>(c)) {
+    const float d = cap->radius * 2;
+    size = {d, d, d};
+    const float length = std::max(cap->height, d);
+    (cap->direction == 0 ? size.x : cap->direction == 1 ? size.y : size.z) = length;
+  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c)) {
+    size = {sphere->radius * 2, sphere->radius * 2, sphere->radius * 2};
+  } else {
+    return std::nullopt;
+  }
+  OrientedBox b;
+  b.center = t.Position() + r * c->center.Scaled(scale);
+  b.axes[0] = r * Vec3::Right();
+  b.axes[1] = r * Vec3::Up();
+  b.axes[2] = r * Vec3{0, 0, 1};
+  b.half = size.Scaled({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
+  return b;
+}
+
+// The solid collider an agent's body is: the car's and bike's shell, the pedestrian's
+// main collider (off while knocked down).
+std::optional<OrientedBox> BodyBox(const engine::GameObject& o, const engine::Component* driver) {
+  if (const auto* human = dynamic_cast<const AI_Human*>(driver))
+    return BoxOf(human->main_collider.get());
+  for (const engine::Collider* c : o.GetComponents<engine::Collider>())
+    if (auto box = BoxOf(c)) return box;
+  return std::nullopt;
+}
+
+// The middle of the car's (or bike's) front: position plus forward times half its length.
+std::optional<Vec3> FrontPoint(const engine::GameObject& o) {
+  const auto* shell = o.GetComponent<engine::BoxCollider>();
+  if (!shell || shell->is_trigger) return std::nullopt;
+  const engine::Transform& t = o.transform();
+  const float half_length = shell->size.z * std::fabs(t.LossyScale().z) * 0.5f;
+  return t.Position() + t.Forward() * half_length;
+}
+
+}  // namespace
+
+const char* KindName(AgentKind kind) {
+  switch (kind) {
+    case AgentKind::Car:
+      return "car";
+    case AgentKind::Bike:
+      return "bike";
+    case AgentKind::Pedestrian:
+      return "pedestrian";
+  }
+  return "?";
+}
+
+int TrafficTally::TotalSpawned() const {
+  int n = 0;
+  for (const auto& [kind, count] : spawned) n += count;
+  return n;
+}
+
+int TrafficTally::TotalReturned() const {
+  int n = 0;
+  for (const auto& [kind, count] : returned) n += count;
+  return n;
+}
+
+float BoxOverlap(const OrientedBox& a, const OrientedBox& b) {
+  const Vec3 d = b.center - a.center;
+  float least = 1e30f;
+  auto test = [&](const Vec3& axis) {
+    const float len = axis.Length();
+    if (len < 1e-5f) return;  // parallel edges: their faces' axes decide
+    const Vec3 n = axis / len;
+    float ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += Axis(a.half, i) * std::fabs(engine::Dot(a.axes[i], n));
+      rb += Axis(b.half, i) * std::fabs(engine::Dot(b.axes[i], n));
+    }
+    least = std::min(least, ra + rb - std::fabs(engine::Dot(d, n)));
+  };
+  for (int i = 0; i < 3; ++i) {
+    test(a.axes[i]);
+    test(b.axes[i]);
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) test(engine::Cross(a.axes[i], b.axes[j]));
+  return least;
+}
+
+void TrafficMonitor::Observe() {
+  for (const char* kind : {"car", "bike", "pedestrian"}) {
+    tally_.spawned.try_emplace(kind, 0);
+    tally_.returned.try_emplace(kind, 0);
+  }
+  if (frames_++ % kRefreshFrames == 0) RefreshFurniture();
+  Discover();
+  const double now = world_.clock().Time();
+  std::vector<Agent*> running;
+  for (auto& [object, agent] : agents_) {
+    if (!agent.taken || !agent.object->ActiveInHierarchy() || !Running(agent.driver.get())) {
+      agent.front.reset();
+      continue;
+    }
+    running.push_back(&agent);
+    if (agent.kind != AgentKind::Pedestrian) {
+      const std::optional<Vec3> front = FrontPoint(*agent.object);
+      if (front && agent.front) CheckRedLights(agent, *front, now);
+      agent.front = front;
+    }
+    CheckStuck(agent, now);
+  }
+  CheckCollisions(running, now);
+  // What the heads show now is what the agents drive by until the next frame's late pass.
+  for (Head& h : heads_)
+    if (SemaforPart* part = h.part.get()) h.was_red = !part->isOn;
+  CountBooks();
+}
+
+void TrafficMonitor::RefreshFurniture() {
+  std::vector<Head> heads;
+  for (SemaforPart* part : world_.FindObjectsOfType<SemaforPart>()) {
+    auto old = std::find_if(heads_.begin(), heads_.end(),
+                            [&](const Head& h) { return h.part.get() == part; });
+    heads.push_back({part, old != heads_.end() ? old->was_red : !part->isOn});
+  }
+  heads_ = std::move(heads);
+  car_spawners_.clear();
+  for (AI_Traffic* s : world_.FindObjectsOfType<AI_Traffic>(true)) car_spawners_.emplace_back(s);
+  bike_spawners_.clear();
+  for (AI_TrafficBikes* s : world_.FindObjectsOfType<AI_TrafficBikes>(true))
+    bike_spawners_.emplace_back(s);
+  people_spawners_.clear();
+  for (AI_TrafficHumans* s : world_.FindObjectsOfType<AI_TrafficHumans>(true))
+    people_spawners_.emplace_back(s);
+}
+
+void TrafficMonitor::Discover() {
+  std::erase_if(agents_, [](const auto& entry) { return !entry.second.object; });
+  const engine::SpawnPool* pool = world_.Pool(AI_Traffic::kPoolName);
+  if (!pool) return;
+  const double now = world_.clock().Time();
+  for (engine::Transform* child : pool->game_object().transform().Children()) {
+    engine::GameObject& o = child->game_object();
+    auto it = agents_.find(&o);
+    if (it == agents_.end()) {
+      Agent a;
+      if (auto* car = o.GetComponent<AI_Car>()) {
+        a.driver = car;
+      } else if (auto* bike = o.GetComponent<AI_Bike>()) {
+        a.kind = AgentKind::Bike;
+        a.driver = bike;
+      } else if (auto* human = o.GetComponent<AI_Human>()) {
+        a.kind = AgentKind::Pedestrian;
+        a.driver = human;
+      } else {
+        continue;  // a trailer, or whatever else the pool keeps
+      }
+      a.object = &o;
+      it = agents_.emplace(&o, std::move(a)).first;
+    }
+    Agent& a = it->second;
+    const bool taken = pool->IsSpawned(o);
+    if (taken == a.taken) continue;
+    a.taken = taken;
+    (taken ? tally_.spawned : tally_.returned)[KindName(a.kind)] += 1;
+    // A new life starts where the pool put it.
+    a.front.reset();
+    a.still_at = o.transform().Position();
+    a.still_since = now;
+    a.stuck_counted = false;
+    if (!taken)
+      std::erase_if(touching_, [&](const auto& pair) { return pair.first == &o || pair.second == &o; });
+  }
+}
+
+void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now) {
+  const Vec3 from = *agent.front;
+  const Vec3 moved = front - from;
+  // Only its own driving carries it over a line: not a placement, not sliding backwards.
+  if (moved.Length() > kMaxFrameTravel) return;
+  if (engine::Dot(moved, agent.object->transform().Forward()) <= 0) return;
+  for (const Head& h : heads_) {
+    const SemaforPart* part = h.part.get();
+    if (!part || !h.was_red || !part->game_object().ActiveInHierarchy()) continue;
+    const auto* zone = part->game_object().GetComponent<engine::BoxCollider>();
+    if (!zone) continue;
+    const engine::Transform& t = part->transform();
+    const Vec3 size = zone->size.Scaled(t.LossyScale());
+    const Vec3 center = t.Position() + t.Rotation() * zone->center.Scaled(t.LossyScale());
+    const engine::Quat inverse = t.Rotation().Inverse();
+    const Vec3 a = inverse * (from - center), b = inverse * (front - center);
+    // The stop line is the zone's thin side across the lane; its width is the other one.
+    const int across = std::fabs(size.x) < std::fabs(size.z) ? 0 : 2;
+    const int along = 2 - across;
+    const float sa = Axis(a, across), sb = Axis(b, across);
+    if (!((sa < 0 && sb >= 0) || (sa > 0 && sb <= 0))) continue;
+    const float f = sa / (sa - sb);
+    const Vec3 p = a + (b - a) * f;
+    if (std::fabs(Axis(p, along)) > std::fabs(Axis(size, along)) * 0.5f) continue;
+    if (std::fabs(p.y) > std::fabs(size.y) * 0.5f + 1) continue;
+    tally_.red_light_passes.push_back(
+        {now, agent.object->Name(), KindName(agent.kind), part->game_object().Name(),
+         from + moved * f});
+  }
+}
+
+void TrafficMonitor::CheckStuck(Agent& agent, double now) {
+  const Vec3 at = agent.object->transform().Position();
+  if (HasReasonToStand(agent.driver.get()) || engine::Distance(at, agent.still_at) > kStuckDistance) {
+    agent.still_at = at;
+    agent.still_since = now;
+    agent.stuck_counted = false;
+    return;
+  }
+  if (!agent.stuck_counted && now - agent.still_since > kStuckSeconds) {
+    agent.stuck_counted = true;
+    tally_.stuck.push_back({now, agent.object->Name(), KindName(agent.kind), at});
+  }
+}
+
+void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double now) {
+  struct Body {
+    const Agent* agent;
+    OrientedBox box;
+    float radius;  // of the box's bounding sphere, for a cheap first test
+  };
+  std::vector<Body> bodies;
+  for (const Agent* a : running)
+    if (auto box = BodyBox(*a->object, a->driver.get()))
+      bodies.push_back({a, *box, box->half.Length()});
+  std::set<std::pair<const engine::GameObject*, const engine::GameObject*>> touching;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+      const Body &x = bodies[i], &y = bodies[j];
+      if (engine::Distance(x.box.center, y.box.center) > x.radius + y.radius + kContactEndGap)
+        continue;
+      const engine::GameObject* ox = x.agent->object.get();
+      const engine::GameObject* oy = y.agent->object.get();
+      const auto pair = ox < oy ? std::make_pair(ox, oy) : std::make_pair(oy, ox);
+      const float overlap = BoxOverlap(x.box, y.box);
+      const bool was = touching_.count(pair) > 0;
+      if (overlap >= 0 || (was && overlap > -kContactEndGap)) {
+        touching.insert(pair);
+        if (!was)
+          tally_.collisions.push_back({now, Label(*ox, x.agent->kind), Label(*oy, y.agent->kind),
+                                       (x.box.center + y.box.center) * 0.5f});
+      }
+    }
+  }
+  touching_ = std::move(touching);
+}
+
+void TrafficMonitor::CountBooks() {
+  tally_.live = tally_.taken = tally_.in_pool = 0;
+  for (const auto& [object, agent] : agents_) {
+    if (!agent.taken) {
+      ++tally_.in_pool;
+      continue;
+    }
+    ++tally_.taken;
+    if (agent.object->ActiveInHierarchy() && Running(agent.driver.get())) ++tally_.live;
+  }
+  int counted = 0;
+  for (const auto& s : car_spawners_)
+    if (s) counted += s->totalCars;
+  for (const auto& s : bike_spawners_)
+    if (s) counted += s->totalBikes;
+  for (const auto& s : people_spawners_)
+    if (s) counted += s->totalHumans;
+  tally_.counted_by_spawners = counted;
+}
+
+}  // namespace app
