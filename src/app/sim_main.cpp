@@ -2,6 +2,7 @@
 // frame time and inspect or edit a profile.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -11,10 +12,12 @@
 #include "app/drive_script.h"
 #include "app/profile_option.h"
 #include "app/scripted_drive.h"
+#include "app/sim_traffic.h"
 #include "app/sim_vehicle_test.h"
 #include "content/data_paths.h"
 #include "content/game_content.h"
 #include "engine/physics/bullet_physics.h"
+#include "engine/store/memory_store.h"
 #include "game/profile/level.h"
 #include "game/profile/profile_facts.h"
 #include "platform/log.h"
@@ -114,6 +117,41 @@ int Drive(const DriveCommand& d, const std::optional<std::string>& profile_path)
   return 0;
 }
 
+struct TrafficCommand {
+  app::TrafficRunOptions run;
+  std::int64_t seed = 1;
+  bool json = false;
+};
+
+// The soak runs on a scratch profile: the detail range and the drive's choice it writes
+// are no business of the player's.
+int Traffic(const TrafficCommand& t) {
+  if (t.seed < 0 || t.seed > static_cast<std::int64_t>(UINT32_MAX)) {
+    std::cerr << "quillrun-sim traffic: --seed must lie in 0.." << UINT32_MAX << '\n';
+    return 2;
+  }
+  engine::MemoryPreferenceStore store;
+  Level::UseStore(&store);
+  engine::World world;
+  engine::InstallPhysics(world);
+  const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+  for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
+  app::TrafficRunOptions options = t.run;
+  options.seed = static_cast<std::uint32_t>(t.seed);
+  const app::TrafficRunReport report = app::RunTraffic(world, options);
+  Level::UseStore(nullptr);
+  if (!report.started) {
+    std::cerr << "quillrun-sim traffic: " << report.error << '\n';
+    return 1;
+  }
+  if (t.json) {
+    app::PrintTrafficJson(report, std::cout);
+  } else {
+    app::PrintTrafficText(report, std::cout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +201,17 @@ int main(int argc, char** argv) {
       "most 30 minutes).\n" +
       app::DriveScriptHelp());
 
+  CLI::App* traffic = cli.add_subcommand(
+      "traffic", "run a map's traffic round the parked player's vehicle and count its faults");
+  TrafficCommand traffic_cmd;
+  traffic->add_option("--map", traffic_cmd.run.map, "the map id")->required();
+  traffic->add_option("--detail", traffic_cmd.run.detail, "the detail range, -1..3 (default 3)")
+      ->check(CLI::Range(-1, 3));
+  traffic->add_option("--minutes", traffic_cmd.run.minutes, "simulated minutes (default 10)")
+      ->check(CLI::Range(app::kDriveFrame / 60.0, app::kMaxScriptSeconds / 60));
+  traffic->add_option("--seed", traffic_cmd.seed, "the spawners' seed (default 1)");
+  traffic->add_flag("--json", traffic_cmd.json, "print one JSON object");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -171,6 +220,7 @@ int main(int argc, char** argv) {
   engine::log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (*vehicle_test) return app::RunVehicleTest(vehicle_id, json);
   if (*drive) return Drive(drive_cmd, profile_path);
+  if (*traffic) return Traffic(traffic_cmd);
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);
   if (!opened.store) {

@@ -143,7 +143,8 @@ void PrintTrafficText(const TrafficRunReport& report, std::ostream& out) {
   out << "red-light passes: " << t.red_light_passes.size() << '\n';
   for (const RedLightPass& p : t.red_light_passes)
     out << "  " << Seconds(p.t) << "  " << p.agent << " (" << p.kind << ") through " << p.head
-        << " at " << Where(p.at) << '\n';
+        << " at " << Where(p.at) << ", " << std::fixed << std::setprecision(1) << p.speed
+        << " m/s, " << (p.knew_head ? "braking for it" : "not knowing it") << '\n';
   out << "AI collisions: " << t.collisions.size() << '\n';
   for (const AgentCollision& c : t.collisions)
     out << "  " << Seconds(c.t) << "  " << c.first << " and " << c.second << " at "

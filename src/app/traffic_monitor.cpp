@@ -57,6 +57,12 @@ bool HasReasonToStand(const engine::Component* driver) {
   return false;
 }
 
+bool RemembersHead(const engine::Component* driver, const SemaforPart* head) {
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return car->semafor.get() == head;
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return bike->semafor.get() == head;
+  return false;
+}
+
 bool Running(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return car->go;
   if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return bike->go;
@@ -262,18 +268,24 @@ void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now)
     const Vec3 center = t.Position() + t.Rotation() * zone->center.Scaled(t.LossyScale());
     const engine::Quat inverse = t.Rotation().Inverse();
     const Vec3 a = inverse * (from - center), b = inverse * (front - center);
-    // The stop line is the zone's thin side across the lane; its width is the other one.
+    // The zone is the stop line's thin slab across the lane; its width is the other side.
+    // A car braking for the head may stop anywhere inside it (it reacts once its body is
+    // in); it runs the light when its front leaves the slab on the far side.
     const int across = std::fabs(size.x) < std::fabs(size.z) ? 0 : 2;
     const int along = 2 - across;
+    const float depth = std::fabs(Axis(size, across)) * 0.5f;
     const float sa = Axis(a, across), sb = Axis(b, across);
-    if (!((sa < 0 && sb >= 0) || (sa > 0 && sb <= 0))) continue;
-    const float f = sa / (sa - sb);
+    const float face = sb > sa ? depth : -depth;  // the face it moves out through
+    if (!((sa - face) * (sb - face) <= 0 && sa != face)) continue;
+    const float f = (face - sa) / (sb - sa);
     const Vec3 p = a + (b - a) * f;
     if (std::fabs(Axis(p, along)) > std::fabs(Axis(size, along)) * 0.5f) continue;
     if (std::fabs(p.y) > std::fabs(size.y) * 0.5f + 1) continue;
-    tally_.red_light_passes.push_back(
-        {now, agent.object->Name(), KindName(agent.kind), part->game_object().Name(),
-         from + moved * f});
+    const float dt = world_.clock().DeltaTime();
+    tally_.red_light_passes.push_back({now, agent.object->Name(), KindName(agent.kind),
+                                       part->game_object().Name(), from + moved * f,
+                                       dt > 0 ? moved.Length() / dt : 0,
+                                       RemembersHead(agent.driver.get(), part)});
   }
 }
 

@@ -33,7 +33,9 @@ const char* KindName(AgentKind kind);
 struct RedLightPass {
   double t = 0;  // game seconds
   std::string agent, kind, head;
-  engine::Vec3 at;  // the front point where it crossed
+  engine::Vec3 at;        // the front point where it crossed
+  float speed = 0;        // m/s, over the frame it crossed in
+  bool knew_head = false;  // it had met the head's zone (and so was braking for it)
 };
 
 struct AgentCollision {
