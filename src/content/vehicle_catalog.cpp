@@ -1,5 +1,6 @@
 #include "content/vehicle_catalog.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,11 +13,18 @@ namespace {
 using nlohmann::json;
 
 const std::pair<const char*, BodyKind> kBodies[] = {
-    {"hatchback", BodyKind::Hatchback}, {"sedan", BodyKind::Sedan},
-    {"suv", BodyKind::Suv},             {"sports", BodyKind::Sports},
-    {"bus", BodyKind::Bus},             {"truck", BodyKind::Truck},
-    {"van", BodyKind::Van},             {"pickup", BodyKind::Pickup},
-    {"classic", BodyKind::Classic},     {"convertible", BodyKind::Convertible},
+    {"hatchback", BodyKind::Hatchback},
+    {"sedan", BodyKind::Sedan},
+    {"suv", BodyKind::Suv},
+    {"sports", BodyKind::Sports},
+    {"bus", BodyKind::Bus},
+    {"truck", BodyKind::Truck},
+    {"van", BodyKind::Van},
+    {"pickup", BodyKind::Pickup},
+    {"classic", BodyKind::Classic},
+    {"convertible", BodyKind::Convertible},
+    {"estate", BodyKind::Estate},
+    {"city", BodyKind::City},
 };
 const std::pair<const char*, Traction> kTractions[] = {
     {"fwd", Traction::Front}, {"rwd", Traction::Rear}, {"awd", Traction::All}};
@@ -43,8 +51,8 @@ class EntryReader {
     if (!v.is_number()) return Fault(field, "must be a number (got " + v.dump() + ")");
     const double d = v.get<double>();
     if (!(d >= lo && d <= hi))
-      return Fault(field, "must be between " + Num(lo) + " and " + Num(hi) + " (got " + v.dump() +
-                              ")");
+      return Fault(field,
+                   "must be between " + Num(lo) + " and " + Num(hi) + " (got " + v.dump() + ")");
     out = static_cast<float>(d);
   }
   void Integer(const char* field, int& out, int lo, int hi, bool required = false) {
@@ -53,7 +61,8 @@ class EntryReader {
       return;
     }
     const json& v = entry_[field];
-    if (!v.is_number_integer()) return Fault(field, "must be a whole number (got " + v.dump() + ")");
+    if (!v.is_number_integer())
+      return Fault(field, "must be a whole number (got " + v.dump() + ")");
     const long long i = v.get<long long>();
     if (i < lo || i > hi)
       return Fault(field, "must be between " + std::to_string(lo) + " and " + std::to_string(hi) +
@@ -84,8 +93,20 @@ class EntryReader {
         return;
       }
     std::string known;
-    for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + std::string(name);
+    for (const auto& [name, value] : names)
+      known += (known.empty() ? "" : ", ") + std::string(name);
     Fault(field, "must be one of " + known + " (got \"" + text + "\")");
+  }
+  // A model-local point [x, y, z]; false when absent or refused.
+  bool Point(const char* field, engine::Vec3& out) {
+    const json* p = Array(field);
+    if (!p) return false;
+    if (p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() || !(*p)[2].is_number()) {
+      Fault(field, "must be three numbers: x, y, z (got " + p->dump() + ")");
+      return false;
+    }
+    out = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+    return true;
   }
   const json* Array(const char* field) {
     if (!entry_.contains(field)) return nullptr;
@@ -115,10 +136,14 @@ bool ParseHexColour(const std::string& hex, engine::Color& out) {
     for (int k = 0; k < 2; ++k) {
       const char c = hex[static_cast<std::size_t>(i * 2 + k)];
       v *= 16;
-      if (c >= '0' && c <= '9') v += c - '0';
-      else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        v += c - '0';
+      else if (c >= 'a' && c <= 'f')
+        v += c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        v += c - 'A' + 10;
+      else
+        return false;
     }
     bytes[i] = v;
   }
@@ -126,6 +151,15 @@ bool ParseHexColour(const std::string& hex, engine::Color& out) {
                                  static_cast<std::uint8_t>(bytes[1]),
                                  static_cast<std::uint8_t>(bytes[2]));
   return true;
+}
+
+// An anchor read from the file must lie on the body (within `margin` of its box).
+void CheckAnchor(EntryReader& r, const char* field, const engine::Vec3& p, const engine::Vec3& size,
+                 float margin) {
+  const bool inside = std::fabs(p.x) <= size.x * 0.5f + margin &&
+                      std::fabs(p.y) <= size.y * 0.5f + margin &&
+                      std::fabs(p.z) <= size.z * 0.5f + margin;
+  if (!inside) r.Fault(field, "lies off the body");
 }
 
 void ReadVehicle(const json& entry, const std::string& source, std::size_t index,
@@ -144,14 +178,17 @@ void ReadVehicle(const json& entry, const std::string& source, std::size_t index
   r.Choice("body", v.body, kBodies);
   r.Integer("xp_price", v.xp_price, -1, 100000000);
   r.Integer("coin_price", v.coin_price, 0, 100000000);
+  r.Flag("new", v.new_badge);
+  r.Flag("convertible", v.convertible_badge);
+  r.Flag("coming_soon", v.coming_soon);
   if (const json* size = r.Array("size")) {
     if (size->size() != 3 || !(*size)[0].is_number() || !(*size)[1].is_number() ||
         !(*size)[2].is_number()) {
       r.Fault("size", "must be three numbers: width, height, length");
     } else {
       v.size = {(*size)[0].get<float>(), (*size)[1].get<float>(), (*size)[2].get<float>()};
-      if (v.size.x < 0.5f || v.size.y < 0.5f || v.size.z < 1.0f || v.size.x > 5 ||
-          v.size.y > 6 || v.size.z > 30)
+      if (v.size.x < 0.5f || v.size.y < 0.5f || v.size.z < 1.0f || v.size.x > 5 || v.size.y > 6 ||
+          v.size.z > 30)
         r.Fault("size", "is not the size of a road vehicle (got " + size->dump() + ")");
     }
   }
@@ -168,8 +205,10 @@ void ReadVehicle(const json& entry, const std::string& source, std::size_t index
     bool ok = g.size() >= 3 && g[0] < 0 && g[1] == 0;
     for (std::size_t i = 2; i < g.size(); ++i) ok = ok && g[i] > 0;
     if (!ok)
-      r.Fault("gears", "must be reverse (negative), neutral (0) and at least one forward ratio "
-                       "(positive) (got " + gears->dump() + ")");
+      r.Fault("gears",
+              "must be reverse (negative), neutral (0) and at least one forward ratio "
+              "(positive) (got " +
+                  gears->dump() + ")");
     else
       v.gears = g;
   }
@@ -183,6 +222,7 @@ void ReadVehicle(const json& entry, const std::string& source, std::size_t index
   r.Number("track", v.track, 0.8f, 3.0f);
   r.Integer("rear_axles", v.rear_axles, 1, 3);
   r.Integer("rim", v.rim, 0, 999);
+  r.Integer("paint", v.paint, 0, 99);
   if (const json* colours = r.Array("colours")) {
     for (const json& c : *colours) {
       engine::Color col;
@@ -197,6 +237,28 @@ void ReadVehicle(const json& entry, const std::string& source, std::size_t index
   r.Flag("smokey", v.smokey);
   r.Flag("exhaust_flames", v.exhaust_flames);
   r.Flag("spoiler", v.spoiler);
+  engine::Vec3 head, tail, mirror;
+  const bool has_head = r.Point("head_lamp", head), has_tail = r.Point("tail_lamp", tail),
+             has_mirror = r.Point("mirror", mirror);
+  PlaceDefaultAnchors(v);
+  if (has_head) v.head_lamp = head;
+  if (has_tail) v.tail_lamp = tail;
+  if (has_mirror) v.mirror = mirror;
+  CheckAnchor(r, "head_lamp", v.head_lamp, v.size, 0.05f);
+  CheckAnchor(r, "tail_lamp", v.tail_lamp, v.size, 0.05f);
+  CheckAnchor(r, "mirror", v.mirror, v.size, 0.5f);
+  // The figures must agree with each other, or the drivetrain would quietly replace them.
+  if (r.Ok() && v.max_rpm <= v.idle_rpm + 500)
+    r.Fault("max_rpm", "must be more than 500 above idle_rpm");
+  if (r.Ok() && (v.torque_rpm <= v.idle_rpm || v.torque_rpm >= v.max_rpm))
+    r.Fault("torque_rpm", "must be between idle_rpm and max_rpm");
+  if (r.Ok() && (v.power_rpm <= v.torque_rpm || v.power_rpm > v.max_rpm))
+    r.Fault("power_rpm", "must be above torque_rpm and at most max_rpm");
+  if (r.Ok() && v.shift_up_rpm <= v.idle_rpm) r.Fault("shift_up_rpm", "must be above idle_rpm");
+  if (r.Ok() && v.wheelbase + 2 * v.wheel_radius > v.size.z)
+    r.Fault("wheelbase",
+            "puts the wheels outside the body (length " + std::to_string(v.size.z) + " m)");
+  if (r.Ok() && v.track > v.size.x) r.Fault("track", "is wider than the body");
   if (r.Ok() && v.shift_down_rpm >= v.shift_up_rpm)
     r.Fault("shift_down_rpm", "must be below shift_up_rpm");
   if (r.Ok() && (v.idle_rpm >= v.max_rpm || v.shift_up_rpm > v.max_rpm))
@@ -210,6 +272,27 @@ void ReadVehicle(const json& entry, const std::string& source, std::size_t index
 }
 
 }  // namespace
+
+void PlaceDefaultAnchors(VehicleSpec& v) {
+  const float half_w = v.size.x * 0.5f, half_len = v.size.z * 0.5f, lamp_y = -v.size.y * 0.05f;
+  v.head_lamp = {half_w - 0.25f, lamp_y, -half_len};
+  v.tail_lamp = {half_w - 0.25f, lamp_y, half_len};
+  v.mirror = {half_w + 0.1f, v.size.y * 0.15f, -half_len * 0.35f};
+}
+
+int VehicleSpec::Horsepower() const { return static_cast<int>(std::lround(power_kw * 1.34102f)); }
+
+const char* VehicleSpec::TractionText() const {
+  switch (traction) {
+    case Traction::Front:
+      return "FWD";
+    case Traction::All:
+      return "AWD";
+    case Traction::Rear:
+      break;
+  }
+  return "RWD";
+}
 
 const VehicleSpec* VehicleCatalog::Find(int id) const {
   for (const VehicleSpec& v : vehicles)

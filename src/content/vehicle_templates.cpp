@@ -1,5 +1,6 @@
 #include "content/vehicle_templates.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,30 +28,7 @@ using engine::Vec3;
 
 GameObject& Child(engine::World& w, GameObject& parent, const std::string& name,
                   const Vec3& local = {}) {
-  GameObject& o = w.CreateObject(name, &parent.transform());
-  o.transform().SetLocalPosition(local);
-  return o;
-}
-
-engine::MeshRenderer* Shape(GameObject& o, engine::MeshRef mesh, engine::MaterialRef material,
-                            int layer = kExteriorLayer) {
-  auto* r = o.AddComponent<engine::MeshRenderer>();
-  r->mesh = std::move(mesh);
-  r->materials = {std::move(material)};
-  o.SetLayer(layer);
-  return r;
-}
-
-VehicleLight* Lamp(engine::World& w, GameObject& parent, const std::string& name, const Vec3& at,
-                   const Color& lit, const Color& unlit) {
-  GameObject& o = Child(w, parent, name, at);
-  auto on = MakeMaterial(name + "_on", lit, 0, 1.0f);
-  auto off = MakeMaterial(name + "_off", unlit);
-  Shape(o, BoxMesh({0.25f, 0.12f, 0.05f}), off);
-  auto* l = o.AddComponent<VehicleLight>();
-  l->matOn = on;
-  l->matOff = off;
-  return l;
+  return ModelChild(w, parent, name, local);
 }
 
 engine::AudioSource* Sound(GameObject& o, const std::string& clip, float length, bool loop,
@@ -86,11 +64,13 @@ void ConfigureDynamics(VehicleController& c, const VehicleSpec& s) {
 
 GameObject* BuildRim(engine::World& world, const RimSpec& rim) {
   GameObject& root = world.CreateObject("wheel" + std::to_string(rim.id));
-  Shape(root, WheelMesh(0.3f, 0.2f, std::max(12, rim.spokes * 3), "rim" + std::to_string(rim.id)),
-        MakeMaterial("rim", Color(0.75f, 0.75f, 0.78f), 0.6f));
+  ModelShape(root,
+             WheelMesh(0.3f, 0.2f, std::max(12, rim.spokes * 3), "rim" + std::to_string(rim.id)),
+             MakeMaterial("rim", Color(0.75f, 0.75f, 0.78f), 0.6f));
   if (rim.caliper) {
     GameObject& caliper = Child(world, root, "caliper", {0.02f, 0.12f, 0});
-    Shape(caliper, BoxMesh({0.06f, 0.12f, 0.14f}), MakeMaterial("caliper", Color(0.8f, 0.1f, 0.1f)));
+    ModelShape(caliper, BoxMesh({0.06f, 0.12f, 0.14f}),
+               MakeMaterial("caliper", Color(0.8f, 0.1f, 0.1f)));
   }
   return &root;
 }
@@ -98,9 +78,6 @@ GameObject* BuildRim(engine::World& world, const RimSpec& rim) {
 GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   GameObject& car = w.CreateObject("car" + std::to_string(s.id));
   car.SetTag("Car");  // what traffic, parked cars and crossings know the player by
-  const float half_len = s.size.z * 0.5f, half_w = s.size.x * 0.5f;
-  const float wheel_y = -s.size.y * 0.5f + s.wheel_radius * 0.6f;
-  const float front_z = -s.wheelbase * 0.5f, rear_z = s.wheelbase * 0.5f;
 
   auto* body = car.AddComponent<engine::RigidBody>();
   body->mass = s.mass;
@@ -114,42 +91,29 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   hull->size = {s.size.x, s.size.y * 0.6f, s.size.z};
   hull->center = {0, s.size.y * 0.1f, 0};
 
-  // Body, cabin glass and the paint.
-  const Color paint = s.colours.empty() ? Color(0.8f, 0.8f, 0.82f) : s.colours[0];
-  GameObject& shell = Child(w, car, "body", {0, -s.size.y * 0.1f, 0});
-  auto* shell_r = Shape(shell, BoxMesh({s.size.x, s.size.y * 0.55f, s.size.z}, "body"),
-                        MakeMaterial("paint", paint, 0.5f));
-  GameObject& cabin = Child(w, car, "cabin", {0, s.size.y * 0.27f, s.size.z * 0.05f});
-  auto glass = MakeMaterial("glass", Color(0.15f, 0.18f, 0.22f, 0.6f), 0.8f);
-  auto* cabin_r = Shape(cabin, BoxMesh({s.size.x * 0.92f, s.size.y * 0.42f, s.size.z * 0.55f},
-                                       "cabin"), glass);
+  const VehicleLooks looks = BuildVehicleLooks(w, car, s, RimLayout::RimOnly);
+  GameObject& shell = *looks.shell;
+  engine::MeshRenderer* shell_r = looks.paint;
 
-  // Wheels: front axle, rear axle, then further rear axles for trucks.
+  // The dynamics' wheels on the look's hubs.
   auto* controller = car.AddComponent<VehicleController>();
   ConfigureDynamics(*controller, s);
-  auto make_wheel = [&](const std::string& name, float x, float z, bool front) {
-    GameObject& wo = Child(w, car, name, {x, wheel_y, z});
-    GameObject& holder = Child(w, wo, "holder");
-    GameObject& rim = Child(w, holder, "rim");
-    Shape(rim, WheelMesh(s.wheel_radius, s.wheel_radius * 0.65f), MakeMaterial("tyre", Color(0.1f, 0.1f, 0.1f)));
-    auto* wheel = wo.AddComponent<engine::VehicleWheel>();
+  std::vector<engine::VehicleWheel*> wheels;
+  for (const VehicleWheelSlot& slot : looks.wheels) {
+    auto* wheel = slot.wheel->AddComponent<engine::VehicleWheel>();
     wheel->radius = s.wheel_radius;
     wheel->suspension_travel = s.big_vehicle ? 0.25f : 0.2f;
-    wheel->steered = front;
-    wheel->driven = s.traction == Traction::All || (front == (s.traction == Traction::Front));
-    wheel->handbrake = !front;
-    wheel->model_holder = &holder;
-    return wheel;
-  };
-  controller->axles.front.wheels = {make_wheel("wheel_fl", -s.track * 0.5f, front_z, true),
-                                    make_wheel("wheel_fr", s.track * 0.5f, front_z, true)};
-  controller->axles.rear.wheels = {make_wheel("wheel_rl", -s.track * 0.5f, rear_z, false),
-                                   make_wheel("wheel_rr", s.track * 0.5f, rear_z, false)};
-  for (int a = 1; a < s.rear_axles; ++a) {
-    const float z = rear_z - 1.35f * static_cast<float>(a);
+    wheel->steered = slot.front;
+    wheel->driven = s.traction == Traction::All || (slot.front == (s.traction == Traction::Front));
+    wheel->handbrake = !slot.front;
+    wheel->model_holder = slot.holder;
+    wheels.push_back(wheel);
+  }
+  controller->axles.front.wheels = {wheels[0], wheels[1]};
+  controller->axles.rear.wheels = {wheels[2], wheels[3]};
+  for (std::size_t i = 4; i + 1 < wheels.size(); i += 2) {
     engine::Axle extra;
-    extra.wheels = {make_wheel("wheel_l" + std::to_string(a), -s.track * 0.5f, z, false),
-                    make_wheel("wheel_r" + std::to_string(a), s.track * 0.5f, z, false)};
+    extra.wheels = {wheels[i], wheels[i + 1]};
     controller->axles.others.push_back(extra);
   }
   auto* sound = car.AddComponent<engine::EngineSound>();
@@ -169,29 +133,20 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   v->mesh_paint_color = shell_r;
   v->reflection_renderers = {shell_r};
   v->main_renderers = {shell_r};
-  v->other_renderers = {cabin_r};
-  v->siewindow_mat = glass;
+  v->other_renderers = {looks.cabin};
+  v->siewindow_mat = looks.glass;
   v->shift_up_normalmode = std::min(4500.0f, s.shift_up_rpm);
   v->shift_down_normalmode = std::min(2000.0f, s.shift_down_rpm);
 
-  // Lamps at the corners of the body.
-  const Color white(1, 1, 0.95f), amber(1, 0.6f, 0.05f), red(1, 0.05f, 0.05f);
-  const Color dark_glass(0.2f, 0.2f, 0.2f), dark_red(0.35f, 0.05f, 0.05f), dark_amber(0.4f, 0.25f, 0.05f);
-  const float lamp_y = -s.size.y * 0.05f;
-  for (int side = -1; side <= 1; side += 2) {
-    const float x = side * (half_w - 0.25f);
-    const std::string tag = side < 0 ? "_l" : "_r";
-    v->low_beam.push_back(Lamp(w, car, "low_beam" + tag, {x, lamp_y, -half_len}, white, dark_glass));
-    v->high_beam.push_back(Lamp(w, car, "high_beam" + tag, {x * 0.8f, lamp_y, -half_len}, white, dark_glass));
-    v->stops.push_back(Lamp(w, car, "stop" + tag, {x, lamp_y, half_len}, red, dark_red));
-    v->rear_lights.push_back(Lamp(w, car, "reverse" + tag, {x * 0.7f, lamp_y, half_len}, white, dark_glass));
-    auto& blinkers = side < 0 ? v->blinkers_left : v->blinkers_right;
-    blinkers.push_back(Lamp(w, car, "blink_front" + tag, {side * half_w, lamp_y, -half_len + 0.1f}, amber, dark_amber));
-    blinkers.push_back(Lamp(w, car, "blink_rear" + tag, {side * half_w, lamp_y, half_len - 0.1f}, amber, dark_amber));
-  }
-  GameObject& beam = Child(w, car, "projection_light", {0, 0, -half_len});
-  beam.AddComponent<engine::Projector>();
-  v->projection_light = &beam;
+  v->low_beam = looks.lamps.low_beam;
+  v->high_beam = looks.lamps.high_beam;
+  v->stops = looks.lamps.stops;
+  v->rear_lights = looks.lamps.rear_lights;
+  v->blinkers_left = looks.lamps.blinkers_left;
+  v->blinkers_right = looks.lamps.blinkers_right;
+  v->projection_light = looks.projection_light;
+  const float half_len = s.size.z * 0.5f, half_w = s.size.x * 0.5f;
+  const float lamp_y = s.tail_lamp.y;
 
   // Sounds.
   v->sound_blink = Sound(car, "indicator_tick", 1, true);
@@ -204,11 +159,12 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   v->sound_handbrake_off = Sound(car, "handbrake_off", 0.4f, false);
   if (s.exhaust_flames) v->sound_exhaust_pop = Sound(car, "exhaust_pop", 0.3f, false);
   if (s.big_vehicle)
-    for (int i = 0; i < 2; ++i) v->sounds_air.push_back(Sound(car, "air_brake" + std::to_string(i), 1.0f, false));
+    for (int i = 0; i < 2; ++i)
+      v->sounds_air.push_back(Sound(car, "air_brake" + std::to_string(i), 1.0f, false));
 
   // Mirrors: two side cameras looking back, throttled.
   auto mirror = [&](const std::string& name, float x) {
-    GameObject& m = Child(w, car, name, {x, s.size.y * 0.15f, -half_len * 0.35f});
+    GameObject& m = Child(w, car, name, {x, s.mirror.y, s.mirror.z});
     m.transform().SetLocalRotation(engine::Quat::Euler(0, 180, 0));
     auto* cam = m.AddComponent<engine::Camera>();
     cam->target = std::make_shared<engine::RenderTarget>();
@@ -217,12 +173,10 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
     m.AddComponent<RearCameraDelayer>();
     return cam;
   };
-  v->RearCamL = mirror("mirror_l", -half_w - 0.1f);
-  v->RearCamR = mirror("mirror_r", half_w + 0.1f);
+  v->RearCamL = mirror("mirror_l", -std::fabs(s.mirror.x));
+  v->RearCamR = mirror("mirror_r", std::fabs(s.mirror.x));
 
-  // Number plate, front and back: the rear one is the one the game writes.
-  GameObject& plate = Child(w, car, "plate", {0, lamp_y - 0.15f, half_len + 0.01f});
-  v->placuta_numar = plate.AddComponent<engine::TextMesh>();
+  v->placuta_numar = BuildNumberPlate(w, car, s);
 
   // Exhaust and wheel spray.
   GameObject& exhaust = Child(w, car, "exhaust", {half_w * 0.5f, -s.size.y * 0.4f, half_len});
@@ -244,11 +198,9 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
     spray->emission_rate = 25;
     v->wheels_smoke.push_back(spray);
   }
-  if (s.spoiler) {
-    GameObject& spoiler = Child(w, car, "spoiler", {0, s.size.y * 0.3f, half_len - 0.2f});
-    Shape(spoiler, BoxMesh({s.size.x * 0.8f, 0.05f, 0.3f}), MakeMaterial("spoiler", paint, 0.5f));
-    v->spoiler_animator = spoiler.AddComponent<engine::Animator>();
-    v->other_mesh_paint_color.push_back(spoiler.GetComponent<engine::MeshRenderer>());
+  if (GameObject* spoiler = BuildSpoiler(w, car, s)) {
+    v->spoiler_animator = spoiler->AddComponent<engine::Animator>();
+    v->other_mesh_paint_color.push_back(spoiler->GetComponent<engine::MeshRenderer>());
   }
 
   // Parking sensor bars: four rays each, front and back.
@@ -262,7 +214,8 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
     ps->layer_mask = ~(engine::LayerBit(kExteriorLayer) | engine::LayerBit(0));
     const float xs[4] = {-half_w * 0.8f, -half_w * 0.3f, half_w * 0.3f, half_w * 0.8f};
     engine::Transform* rays[4];
-    for (int i = 0; i < 4; ++i) rays[i] = &Child(w, bar, "ray" + std::to_string(i), {xs[i], 0, 0}).transform();
+    for (int i = 0; i < 4; ++i)
+      rays[i] = &Child(w, bar, "ray" + std::to_string(i), {xs[i], 0, 0}).transform();
     ps->sensor_L_0 = rays[0];
     ps->sensor_L_1 = rays[1];
     ps->sensor_R_0 = rays[2];
@@ -273,7 +226,8 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
 
   // Windscreen drops.
   GameObject& screen = Child(w, car, "windscreen_drops", {0, s.size.y * 0.3f, -s.size.z * 0.2f});
-  Shape(screen, BoxMesh({s.size.x * 0.85f, 0.5f, 0.02f}), MakeMaterial("drops", Color(1, 1, 1, 0)));
+  ModelShape(screen, BoxMesh({s.size.x * 0.85f, 0.5f, 0.02f}),
+             MakeMaterial("drops", Color(1, 1, 1, 0)));
   auto* drops = screen.AddComponent<WaterDropsAnimator>();
   drops->mesh_renderer = screen.GetComponent<engine::MeshRenderer>();
   v->waterdrops_script = drops;
@@ -285,8 +239,8 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   views->needs_interior_change = true;
   views->exteriorMesh = &shell;
   GameObject& cockpit = Child(w, car, "cockpit", {0, s.size.y * 0.12f, -s.size.z * 0.12f});
-  Shape(cockpit, BoxMesh({s.size.x * 0.85f, 0.25f, 0.35f}, "cockpit"),
-        MakeMaterial("cockpit", Color(0.12f, 0.12f, 0.13f)));
+  ModelShape(cockpit, BoxMesh({s.size.x * 0.85f, 0.25f, 0.35f}, "cockpit"),
+             MakeMaterial("cockpit", Color(0.12f, 0.12f, 0.13f)));
   cockpit.SetActive(false);
   views->interiorMesh = &cockpit;
   const float eye_y = s.size.y * 0.3f;
@@ -308,13 +262,93 @@ GameObject* BuildPlayerVehicle(engine::World& w, const VehicleSpec& s) {
   return &car;
 }
 
-void RegisterVehicleTemplates(engine::World& world, const VehicleCatalog& catalog) {
-  for (const VehicleSpec& spec : catalog.vehicles)
-    world.RegisterTemplate("Vehicles/car" + std::to_string(spec.id),
+namespace {
+
+// The wheels of a non-driving model, front and rear, as transforms.
+void ListWheels(const VehicleLooks& looks, std::vector<engine::Transform*>& front,
+                std::vector<engine::Transform*>& rear) {
+  for (const VehicleWheelSlot& slot : looks.wheels)
+    (slot.front ? front : rear).push_back(&slot.wheel->transform());
+}
+
+}  // namespace
+
+GameObject* BuildGarageVehicle(engine::World& w, const VehicleSpec& s, engine::MaterialRef glass) {
+  GameObject& car = w.CreateObject("car" + std::to_string(s.id));
+  const VehicleLooks looks = BuildVehicleLooks(w, car, s, RimLayout::RimOnly, std::move(glass));
+  auto* figures = car.AddComponent<ShowroomFigures>();
+  figures->veh_id = s.id;
+  figures->hp = s.Horsepower();
+  figures->torque = static_cast<int>(std::lround(s.torque_nm));
+  figures->weight = static_cast<int>(std::lround(s.mass));
+  figures->traction = s.TractionText();
+  figures->initial_color = s.paint;
+  figures->initial_wheel = s.rim;
+  figures->new_badge = s.new_badge;
+  figures->convertible_badge = s.convertible_badge;
+  figures->coming_soon = s.coming_soon;
+  figures->mesh_paint_color = looks.paint;
+  figures->glass_mat = looks.glass;
+  figures->lamps = looks.lamps;
+  figures->numberplate_text = BuildNumberPlate(w, car, s);
+  if (GameObject* spoiler = BuildSpoiler(w, car, s))
+    figures->other_mesh_paint_color.push_back(spoiler->GetComponent<engine::MeshRenderer>());
+  ListWheels(looks, figures->wheels_f, figures->wheels_r);
+  return &car;
+}
+
+GameObject* BuildRemoteVehicle(engine::World& w, const VehicleSpec& s) {
+  GameObject& car = w.CreateObject("car" + std::to_string(s.id));
+  // Moved by the received states, never simulated; it still blocks the local player.
+  auto* body = car.AddComponent<engine::RigidBody>();
+  body->mass = s.mass;
+  body->SetKinematic(true);
+  auto* hull = car.AddComponent<engine::BoxCollider>();
+  hull->size = {s.size.x, s.size.y * 0.6f, s.size.z};
+  hull->center = {0, s.size.y * 0.1f, 0};
+
+  const VehicleLooks looks = BuildVehicleLooks(w, car, s, RimLayout::DiscThenRim);
+  auto* parts = car.AddComponent<RemoteVehicleParts>();
+  parts->veh_id = s.id;
+  parts->main_renderer = looks.paint;
+  parts->lamps = looks.lamps;
+  parts->projection_light = looks.projection_light;
+  parts->placuta_numar = BuildNumberPlate(w, car, s);
+  if (GameObject* spoiler = BuildSpoiler(w, car, s))
+    parts->other_mesh_paint_color.push_back(spoiler->GetComponent<engine::MeshRenderer>());
+  ListWheels(looks, parts->wheels_f, parts->wheels_r);
+  parts->wheels_f_steerable = parts->wheels_f;
+  parts->hud_text_pos = &Child(w, car, "hud_text_pos", {0, s.size.y * 0.5f + 0.8f, 0}).transform();
+  parts->trailer_attach =
+      &Child(w, car, "trailer_attach", {0, -s.size.y * 0.3f, s.size.z * 0.5f + 0.3f}).transform();
+  GameObject& flag = Child(w, car, "mp_flag", {0, s.size.y * 0.5f + 0.4f, s.size.z * 0.3f});
+  ModelShape(flag, BoxMesh({0.02f, 0.4f, 0.6f}, "flag"),
+             MakeMaterial("flag", Color(1, 0.1f, 0.1f)));
+  flag.SetActive(false);
+  parts->mp_flag = &flag;
+  parts->sound_engine = Sound(car, "engine", 1, true, 0.5f);
+  parts->sound_horn = Sound(car, "horn", 1, true);
+  return &car;
+}
+
+VehicleTemplateSet RegisterVehicleTemplates(engine::World& world, const VehicleCatalog& catalog) {
+  VehicleTemplateSet set;
+  set.garage_glass = MakeMaterial("garage_glass", Color(0, 0, 0, 0.5f), 0.8f);
+  for (const VehicleSpec& spec : catalog.vehicles) {
+    const std::string id = std::to_string(spec.id);
+    world.RegisterTemplate("Vehicles/car" + id,
                            [spec](engine::World& w) { return BuildPlayerVehicle(w, spec); });
+    world.RegisterTemplate("Vehicles_Garage/car" + id,
+                           [spec, glass = set.garage_glass](engine::World& w) {
+                             return BuildGarageVehicle(w, spec, glass);
+                           });
+    world.RegisterTemplate("Vehicles_Multiplayer/car" + id,
+                           [spec](engine::World& w) { return BuildRemoteVehicle(w, spec); });
+  }
   for (const RimSpec& rim : catalog.rims)
     world.RegisterTemplate("Wheels/wheel" + std::to_string(rim.id),
                            [rim](engine::World& w) { return BuildRim(w, rim); });
+  return set;
 }
 
 }  // namespace content
