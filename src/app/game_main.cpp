@@ -32,6 +32,7 @@
 #include "desktop/window.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/vehicle/drive_test.h"
+#include "game/autopilot/autopilot.h"
 #include "game/controls/input_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
@@ -353,6 +354,13 @@ struct LessonOptions {
   bool replaying = false;
 };
 
+// Hands the wheel of the drive's vehicle to the autopilot, once per drive.
+void StartAutopilot(MainGameplay& m) {
+  if (!m.vehicle || m.vehicle->GetComponent<Autopilot>()) return;
+  m.vehicle->game_object().AddComponent<Autopilot>();
+  std::cout << "the autopilot drives\n";
+}
+
 // What a missing scene or vehicle is called; empty when the drive can be had.
 std::string MissingLesson(const engine::World& world, const app::DriveOptions& o) {
   const std::string map_scene = "Maps/Map" + std::to_string(o.map);
@@ -590,6 +598,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
       if (drive.get() || drive_t > 0) std::cout << "the drive starts again\n";
       drive = m;
       drive_t = next_second = 0;
+      if (options.drive.autopilot) StartAutopilot(*m);
     }
     if (MainGameplay* d = drive.get(); d && d->vController) {
       if (options.replaying)
@@ -669,14 +678,14 @@ int main(int argc, char** argv) {
   LessonOptions lesson;
   std::optional<int> map, level;
   std::optional<std::string> replay_path;
-  bool autopilot = false;
   std::optional<float> seconds;
   cli.add_option("--map", map, "drive a lesson (or free ride) of this map, 0 to 19");
   cli.add_option("--level", level, "the lesson of the map: 0 to 3, 4 the exam (with --map)");
   cli.add_option("--vehicle", lesson.drive.vehicle,
                  "the catalogue id of the vehicle (default: the profile's)");
   cli.add_flag("--freeride", lesson.drive.freeride, "free ride on the map: no rules, no result");
-  cli.add_flag("--autopilot", autopilot, "let the autopilot drive the lesson");
+  cli.add_flag("--autopilot", lesson.drive.autopilot,
+               "the autopilot drives the lesson by the rules (with --map)");
   cli.add_option("--replay-input", replay_path,
                  "play the key, mouse and finger presses of this file into the drive");
   cli.add_option("--profile", profile_path, "the profile file (default: the player's profile)");
@@ -718,13 +727,10 @@ int main(int argc, char** argv) {
     }
     lesson.drive.map = *map;
     lesson.drive.level = level.value_or(0);
-  } else if (level || lesson.drive.freeride || lesson.drive.vehicle || replay_path) {
-    std::cerr << "quillrun: --level, --vehicle, --freeride and --replay-input need --map\n";
-    return 2;
-  }
-  if (autopilot) {
-    std::cerr << "quillrun: --autopilot is not available yet: the autopilot is still being "
-                 "built. Drive yourself, or script a drive with quillrun-sim drive --script.\n";
+  } else if (level || lesson.drive.freeride || lesson.drive.vehicle || replay_path ||
+             lesson.drive.autopilot) {
+    std::cerr << "quillrun: --level, --vehicle, --freeride, --autopilot and --replay-input "
+                 "need --map\n";
     return 2;
   }
   if (replay_path) {
@@ -785,7 +791,8 @@ int main(int argc, char** argv) {
   }
   if (map) {
     lesson.drive.seconds = seconds.value_or(12);
-    std::cout << "running " << *lesson.drive.seconds << " s of the drive with nobody driving\n";
+    std::cout << "running " << *lesson.drive.seconds << " s of the drive"
+              << (lesson.drive.autopilot ? ", the autopilot driving\n" : " with nobody driving\n");
     return RunHeadlessLesson(lesson);
   }
   const auto start = std::chrono::steady_clock::now();
