@@ -23,6 +23,7 @@
 #include "content/shapes.h"
 #include "content/vehicle_catalog.h"
 #include "content/vehicle_templates.h"
+#include "desktop/audio_device.h"
 #include "desktop/desktop_presenter.h"
 #include "desktop/gl_renderer.h"
 #include "desktop/hud_drawer.h"
@@ -202,6 +203,22 @@ struct DemoDashboard {
   }
 };
 
+// Sound: an SDL audio device mixing the world's sources, fed by the presenter every frame
+// with the drive's listener volume and pause (the profile's volume outside a drive).
+// Without a device the game goes on silent.
+void StartSound(desktop::AudioDevice& audio, desktop::DesktopPresenter& presenter) {
+  if (!audio.Open()) {
+    std::cout << "quillrun: no sound (" << audio.error() << ")\n";
+    return;
+  }
+  audio.SetControl([](engine::World& w) {
+    if (const MainGameplay* main = w.FindObjectOfType<MainGameplay>())
+      return desktop::AudioControl{main->listener_volume, main->audio_paused};
+    return desktop::AudioControl{Level::GetVolume(), false};
+  });
+  presenter.SetAudio(&audio);
+}
+
 // The demo drive of app/demo_drive.h, shown in the window: the same track, car and
 // controls, run in real time. Returns the exit code.
 int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
@@ -230,7 +247,9 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   }
 
   // Made before the world, so it outlives the world's last frame whatever way we leave.
+  desktop::AudioDevice audio;
   desktop::DesktopPresenter presenter(window, renderer);
+  StartSound(audio, presenter);
   engine::World world;
   const float step = 0.02f;
   world.clock().SetFixedDeltaTime(step);
@@ -516,7 +535,9 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
     return 1;
   }
   // Made before the world, so they outlive its last frame whatever way we leave.
+  desktop::AudioDevice audio;
   desktop::DesktopPresenter presenter(window, renderer);
+  StartSound(audio, presenter);
   desktop::InputDevice device;
   device.SetWindow(&window);
   device.SetControlFinder(ShownControl);

@@ -8,6 +8,19 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// sin(x) + sin(2x)/2 + ... + sin(nx)/n, the higher sines by recurrence from the first.
+float Partials(double x, int n) {
+  const double s1 = std::sin(x), c2 = 2 * std::cos(x);
+  double prev = 0, cur = s1, sum = s1;
+  for (int k = 2; k <= n; ++k) {
+    const double next = c2 * cur - prev;
+    prev = cur;
+    cur = next;
+    sum += cur / k;
+  }
+  return static_cast<float>(sum);
+}
+
 }  // namespace
 
 std::uint32_t SeedOf(std::string_view name) {
@@ -54,10 +67,8 @@ void Buffer::Glide(float at, float length, float hz0, float hz1, float gain, int
     const float t = static_cast<float>(i - begin) / kClipRate;
     const float hz = hz0 + (hz1 - hz0) * (length > 0 ? t / length : 0);
     phase += kTwoPi * hz / kClipRate;
-    float v = 0;
-    for (int k = 1; k <= partials; ++k) v += static_cast<float>(std::sin(phase * k)) / k;
     const float fade = decay > 0 ? std::exp(-t / decay) : 1.0f;
-    samples_[i] += gain * Gate(t, length, ramp) * fade * v;
+    samples_[i] += gain * Gate(t, length, ramp) * fade * Partials(phase, partials);
   }
 }
 
@@ -66,10 +77,8 @@ void Buffer::Ding(float at, float hz, float gain, float decay, int partials) {
   const std::size_t begin = Index(at), end = Index(at + length);
   for (std::size_t i = begin; i < end; ++i) {
     const float t = static_cast<float>(i - begin) / kClipRate;
-    float v = 0;
-    for (int k = 1; k <= partials; ++k) v += static_cast<float>(std::sin(kTwoPi * hz * k * t)) / k;
     // A few samples of attack keep the strike from clicking.
-    samples_[i] += gain * Strike(t, 0.002f, decay) * v;
+    samples_[i] += gain * Strike(t, 0.002f, decay) * Partials(kTwoPi * hz * t, partials);
   }
 }
 

@@ -3,6 +3,7 @@
 namespace desktop {
 
 void DesktopPresenter::Present(engine::World& world) {
+  if (audio_) audio_->Present(world);
   const int w = window_.Width(), h = window_.Height();
   if (w <= 0 || h <= 0) return;  // minimised: nothing to draw into
   world.Device().screen_width = w;

@@ -38,6 +38,10 @@ class DesktopPresenter : public engine::FramePresenter {
 
   std::int64_t FramesPresented() const { return frames_; }
 
+  // Every frame's sound goes to `audio` as well (null: none), also while the window is
+  // minimised and nothing is drawn.
+  void SetAudio(engine::FramePresenter* audio) { audio_ = audio; }
+
  private:
   Window& window_;
   GlRenderer& renderer_;
@@ -45,6 +49,7 @@ class DesktopPresenter : public engine::FramePresenter {
   std::optional<std::string> screenshot_path_;
   std::optional<ScreenshotResult> screenshot_result_;
   std::int64_t frames_ = 0;
+  engine::FramePresenter* audio_ = nullptr;
 };
 
 }  // namespace desktop
