@@ -2,6 +2,7 @@
 // parking-sensor displays, and the multiplayer top bar, room panel, race panels and race
 // countdown. All start hidden except the multiplayer top bar of a multiplayer drive.
 #include "content/gameplay_hud.h"
+#include "game/controls/ui_parking_sensor.h"
 #include "game/profile/level.h"
 
 namespace content::hud {
@@ -93,21 +94,34 @@ void BuildParkingDisplays(Builder& b, engine::GameObject& hud) {
   auto display = [&b, &hud](const std::string& name, const Place& at) {
     engine::GameObject& root = b.Box(hud, name, at);
     b.Picture(root, "back", {kCenter, at.size}, "parking_display", engine::Color(0, 0, 0, 0.5f));
+    // LED 1 is the outermost of each half: the halves light inwards as the obstacle nears.
+    engine::Widget* left[5];
+    engine::Widget* right[5];
     for (int i = 1; i <= 5; ++i) {
       const std::string n = std::to_string(i);
       const float x = 8.0f + 18.0f * static_cast<float>(i - 1);
-      b.Picture(root, name + "_led_l_" + n, {kLeft, {14, 30}, {x, 0}}, "led",
-                engine::Color(0.2f, 0.2f, 0.2f));
-      b.Picture(root, name + "_led_r_" + n, {kRight, {14, 30}, {x, 0}}, "led",
-                engine::Color(0.2f, 0.2f, 0.2f));
+      left[i - 1] = b.Picture(root, name + "_led_l_" + n, {kLeft, {14, 30}, {x, 0}}, "led",
+                              engine::Color(0.2f, 0.2f, 0.2f));
+      right[i - 1] = b.Picture(root, name + "_led_r_" + n, {kRight, {14, 30}, {x, 0}}, "led",
+                               engine::Color(0.2f, 0.2f, 0.2f));
     }
-    b.Text(root, name + "_val_sensor", {kCenter, {70, 40}}, "-.-", 24);
+    engine::Label* readout = b.Text(root, name + "_val_sensor", {kCenter, {70, 40}}, "-.-", 24);
+    auto* ui = root.AddComponent<UIParkingSensor>();
+    ui->to_hide = &root;
+    ui->val_sensor = readout;
+    ui->led_l_1 = left[0], ui->led_l_2 = left[1], ui->led_l_3 = left[2];
+    ui->led_l_4 = left[3], ui->led_l_5 = left[4];
+    ui->led_r_1 = right[0], ui->led_r_2 = right[1], ui->led_r_3 = right[2];
+    ui->led_r_4 = right[3], ui->led_r_5 = right[4];
     root.SetActive(false);
-    return &root;
+    return ui;
   };
-  b.main().parking_display_top = display("parking_display_top", {kTop, {260, 56}, {0, 170}});
-  b.main().parking_display_bottom =
-      display("parking_display_bottom", {kBottom, {260, 56}, {0, 190}});
+  UIParkingSensor* top = display("parking_display_top", {kTop, {260, 56}, {0, 170}});
+  UIParkingSensor* bottom = display("parking_display_bottom", {kBottom, {260, 56}, {0, 190}});
+  b.main().ui_parking_sensor_top = top;
+  b.main().ui_parking_sensor_bottom = bottom;
+  b.main().parking_display_top = &top->game_object();
+  b.main().parking_display_bottom = &bottom->game_object();
 }
 
 void BuildMultiplayerPanels(Builder& b, engine::GameObject& hud) {

@@ -3,7 +3,15 @@
 // Controls that only some steering modes or settings use are all built; the driver's
 // steering layout shows the ones the stored settings ask for.
 #include "content/gameplay_hud.h"
+#include "content/shapes.h"
+#include "game/cameras/cam_fixed.h"
+#include "game/cameras/minimap.h"
+#include "game/controls/h_shifter.h"
+#include "game/controls/slider_pedal.h"
+#include "game/controls/ui_steering_wheel.h"
 #include "game/profile/level.h"
+#include "platform/physics.h"
+#include "platform/render.h"
 
 namespace content::hud {
 
@@ -49,10 +57,68 @@ void BuildMirrors(Builder& b, engine::GameObject& dash) {
            ->game_object();
 }
 
+// The minimap's camera looks straight down on the vehicle icon from one of two heights,
+// turning with it so the way ahead is up; what it sees (the flat map, the route line, the
+// icon, all on the minimap layer) is the picture in the HUD frame.
+void BuildMinimapCamera(Builder& b, engine::Sprite& frame) {
+  engine::World& w = b.world();
+  MainGameplay& m = b.main();
+  auto* minimap = w.CreateObject("Minimap").AddComponent<Minimap>();
+  minimap->main = &m;
+
+  engine::GameObject& icon = w.CreateObject("gps_truck");
+  icon.SetLayer(Minimap::kLayer);
+  icon.transform().SetPosition({0, Minimap::kLineHeight + 2, 0});  // over the route line
+  auto* look = icon.AddComponent<engine::MeshRenderer>();
+  look->mesh = content::BoxMesh({4, 0.2f, 7}, "gps_truck");
+  look->materials = {content::MakeMaterial("gps_truck", {1, 0.8f, 0.1f, 1}, 0, 1)};
+  look->cast_shadows = false;
+  minimap->gps_truck = &icon.transform();
+
+  const engine::Quat down = engine::Quat::LookRotation({0, -1, 0}, engine::Vec3::Forward());
+  auto zoom_point = [&](const std::string& name, float height) {
+    engine::GameObject& o = w.CreateObject(name, &icon.transform());
+    o.transform().SetLocalPosition({0, height, 0});
+    o.transform().SetLocalRotation(down);
+    return &o.transform();
+  };
+  minimap->cam_zoom_point_0 = zoom_point("cam_zoom_point_0", 70);
+  minimap->cam_zoom_point_1 = zoom_point("cam_zoom_point_1", 160);
+
+  engine::GameObject& cam_object = w.CreateObject("minimap_camera");
+  auto* camera = cam_object.AddComponent<engine::Camera>();
+  camera->target = std::make_shared<engine::RenderTarget>();
+  camera->target->name = "minimap";
+  camera->culling_mask = engine::LayerBit(Minimap::kLayer);
+  camera->clear = engine::Camera::Clear::SolidColor;
+  camera->background = engine::Color(0.18f, 0.3f, 0.16f);
+  camera->far_clip = 400;
+  auto* follow = cam_object.AddComponent<CamFixed>();
+  follow->target = minimap->cam_zoom_point_0;
+  minimap->minimap_camera = follow;
+  minimap->unused_top_isometric_camera = camera;
+
+  minimap->line_renderer_mat = content::MakeMaterial("minimap_route", {0.2f, 0.55f, 1, 1});
+  minimap->line_renderer_mat->main_texture = std::make_shared<engine::Texture>();
+  minimap->line_renderer_mat->main_texture->name = "minimap_route";
+
+  // The frame shows the minimap material's picture, which the backup camera borrows.
+  m.minimap_material = std::make_shared<engine::Material>();
+  m.minimap_material->name = "minimap";
+  m.minimap_material->main_texture = std::make_shared<engine::Texture>();
+  m.minimap_material->main_texture->name = camera->target->name;
+  m.minimap_material->main_texture->width = camera->target->width;
+  m.minimap_material->main_texture->height = camera->target->height;
+  minimap->screen = &frame;
+  minimap->screen_material = m.minimap_material;
+  m.minimap = minimap;
+}
+
 void BuildMinimap(Builder& b, engine::GameObject& dash) {
   engine::Sprite* map = b.Picture(dash, "minimap", {kTopRight, {200, 200}, {20, 20}}, "minimap");
   map->color = engine::Color(1, 1, 1, 0.9f);
   b.Control(dash, "btn_minimap_zoom", {kTopRight, {60, 60}, {220, 150}}, &IC::minimap_zoom, "zoom");
+  BuildMinimapCamera(b, *map);
 }
 
 // A gauge with a needle that turns round its local z.
@@ -97,6 +163,12 @@ engine::Slider* PedalSlider(Builder& b, engine::GameObject& parent, const std::s
   s->SetValue(1);  // at rest: 1 - value is no input
   MainGameplay* m = &b.main();
   s->on_change.push_back([m, apply](float v) { (m->*apply)(v); });
+  // Let go, the pedal springs back to rest.
+  auto* pedal = s->game_object().AddComponent<SliderPedal>();
+  pedal->slider = s;
+  pedal->gas = apply == &MainGameplay::SliderGas;
+  pedal->brake = apply == &MainGameplay::SliderBrake;
+  pedal->clutch = apply == &MainGameplay::SliderClutch;
   return s;
 }
 
@@ -132,6 +204,11 @@ void BuildLeftPanel(Builder& b, engine::GameObject& left) {
   engine::Sprite* wheel =
       b.Picture(left, "steering_wheel", {kBottomLeft, {260, 260}, {30, 20}}, "steering_wheel");
   wheel->raycast_target = true;
+  // One finger grabs and turns it: a button over the picture gives the wheel its finger.
+  auto* grip = wheel->game_object().AddComponent<engine::Button>();
+  grip->color = engine::Color(1, 1, 1, 0);
+  grip->depth = wheel->depth;
+  wheel->game_object().AddComponent<UISteeringWheel>()->main = &m;
   m.steering_wheel = &wheel->game_object();
   for (engine::GameObject* o : {&steering, m.btn_clutch, &sliders, m.steering_wheel})
     o->SetActive(false);
@@ -152,10 +229,33 @@ void BuildGearboxes(Builder& b, engine::GameObject& right) {
   b.Control(manual, "btn_gear_down", {kBottom, {100, 95}}, &IC::gear_down, "gear_down");
   m.gearbox_manual = &manual;
 
-  // The H-shifter's gate; the knob is dragged by the shifter behaviour.
-  engine::GameObject& shifter = b.Box(right, "gearbox_hshifter", slot);
-  b.Picture(shifter, "hshifter_gate", {kCenter, {100, 200}}, "hshifter_gate");
-  b.Picture(shifter, "hshifter_knob", {kCenter, {44, 44}}, "hshifter_knob")->raycast_target = true;
+  // The H-shifter's gate: four columns of slots, odd gears at the top, even ones at the
+  // bottom, reverse top right; neutral in the middle. The knob is dragged between them.
+  const Place gate{kBottomRight, {160, 200}, {290, 20}};
+  engine::GameObject& shifter = b.Box(right, "gearbox_hshifter", gate);
+  b.Picture(shifter, "hshifter_gate", {kCenter, gate.size}, "hshifter_gate");
+  auto gear_slot = [&](const std::string& name, int column, int row) {
+    const float x = -60.0f + 40.0f * static_cast<float>(column);
+    const float y = 62.0f * static_cast<float>(row);
+    return &b.Box(shifter, name, {kCenter, {36, 72}, {x, y}});
+  };
+  engine::Sprite* knob = b.Picture(shifter, "hshifter_knob", {kCenter, {44, 44}}, "hshifter_knob");
+  knob->raycast_target = true;
+  auto* knob_grip = knob->game_object().AddComponent<engine::Button>();
+  knob_grip->color = engine::Color(1, 1, 1, 0);
+  knob_grip->depth = knob->depth;
+  auto* h = knob->game_object().AddComponent<HShifter>();
+  h->main = &m;
+  h->container_collider = &shifter;
+  h->gear_1 = gear_slot("gear_1", 0, 1);
+  h->gear_2 = gear_slot("gear_2", 0, -1);
+  h->gear_3 = gear_slot("gear_3", 1, 1);
+  h->gear_4 = gear_slot("gear_4", 1, -1);
+  h->gear_5 = gear_slot("gear_5", 2, 1);
+  h->gear_6 = gear_slot("gear_6", 2, -1);
+  h->gear_r = gear_slot("gear_r", 3, 1);
+  h->gear_n = &b.Box(shifter, "gear_n", {kCenter, {44, 44}});
+  m.hshifter = h;
   m.gearbox_hshifter = &shifter;
   manual.SetActive(false);
   shifter.SetActive(false);

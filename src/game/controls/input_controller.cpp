@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/cameras/camera_controller.h"
+#include "game/cameras/minimap.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
@@ -253,7 +254,12 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
   } else if (resume) {
     if (!isDown) m->Pause(false);
   } else if (minimap_zoom) {
-    if (!isDown) NotAvailable("Minimap zoom");
+    if (!isDown) {
+      if (m->minimap)
+        m->minimap->ChangeZoom();
+      else
+        NotAvailable("Minimap zoom");  // a scene without a minimap
+    }
   } else if (main_menu) {
     if (!isDown) {
       if (Level::multiplayer == 1) NotAvailable("Leaving the multiplayer room");

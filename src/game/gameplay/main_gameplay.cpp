@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/cameras/camera_controller.h"
+#include "game/cameras/minimap.h"
 #include "game/cameras/vehicle_cameras.h"
 #include "game/controls/input_controller.h"
 #include "game/gameplay/fly_panel.h"
@@ -209,6 +210,11 @@ void MainGameplay::SpawnVehicle() {
   vController = vehicle->vehicleController;
   vController->handbrakeValue = 1;
   vController->gas = 0;
+  if (Level::multiplayer == 1 && minimap) minimap->PlaceMarkerAt(vehicle->transform().Position());
+}
+
+void MainGameplay::RecalculateMinimap() {
+  if (minimap && vehicle && vehicle->trailer) minimap->DestroyLine();
 }
 
 void MainGameplay::FinishStartUp() {
@@ -217,9 +223,16 @@ void MainGameplay::FinishStartUp() {
   if (btn_multiplayer) btn_multiplayer->SetActive(Level::multiplayer == 1);
   if (steering_wheel) steering_wheel->SetActive(false);
   if (val_level) val_level->text = std::to_string(Level::GetLevel());
-  // The mirror textures, the window glass and the minimap's destination belong to the
-  // mirror, appearance and minimap parts, which the game does not have yet.
+  // The mirror textures and the window glass belong to the mirror and appearance parts,
+  // which the game does not have yet.
   SwitchUIMirrors(true);
+  // The route to drive on the minimap: a lesson's to its finish, a race's without one.
+  const bool race = Level::multiplayer == 1 && Level::mp_mode == 1;
+  if (minimap && route && (IsLesson() || race)) {
+    minimap->PlaceMarker(vehicle->transform().Position(), vehicle->Heading());
+    minimap->NewDestination(route->gps_points, std::to_string(map_id),
+                            race ? nullptr : route->finish_point);
+  }
   // The vehicle's own drivetrain figures, then normal drive mode.
   const engine::Drivetrain& d = vController->drivetrain;
   init_hp = d.max_power;

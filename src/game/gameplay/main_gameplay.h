@@ -22,7 +22,10 @@
 class CameraController;
 class CinematicRig;
 class FlyPanel;
+class HShifter;
+class Minimap;
 class Popup;
+class UIParkingSensor;
 class Vehicle;
 class VehicleController;
 
@@ -260,6 +263,14 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
   engine::TextureRef backup_camera_texture;
   engine::MaterialRef minimap_material;
   engine::TextureRef minimap_texture;  // the minimap's own picture while the camera is on
+  // The minimap, the parking-sensor displays of the front (top) and back (bottom) bars,
+  // and the H-shifter the stall puts back to neutral (all optional).
+  Minimap* minimap = nullptr;
+  UIParkingSensor* ui_parking_sensor_top = nullptr;
+  UIParkingSensor* ui_parking_sensor_bottom = nullptr;
+  HShifter* hshifter = nullptr;
+  // A vehicle towing a trailer drives no lesson route: its line leaves the minimap.
+  void RecalculateMinimap();
   FlyPanel* Panel_Tutorial_0 = nullptr;
   FlyPanel* Panel_Tutorial_1 = nullptr;
   FlyPanel* Panel_Tutorial_2 = nullptr;

@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "game/cameras/camera_controller.h"
+#include "game/cameras/minimap.h"
+#include "game/controls/h_shifter.h"
 #include "game/controls/parking_sensor.h"
+#include "game/controls/ui_parking_sensor.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
@@ -131,8 +134,9 @@ void MainGameplay::OnLateUpdate() {
   // The driver's controls: first gear, gearbox bar, engine button, touch wheel, hint
   // freeze, fuel point, refuel, fuel needle, backup camera and race countdown.
   UpdateControls(now);
-  // The minimap marker, the clouds, the reflection probe and the planar reflection have
-  // no parts in the game yet.
+  if (minimap) minimap->PlaceMarker(vehicle->transform().Position(), vehicle->Heading());
+  // The clouds, the reflection probe and the planar reflection have no parts in the game
+  // yet.
   AimInteriorLight();
   // The 200 mph achievement (320 km/h).
   if (vController->vehicleSpeed_Km >= 320) Level::SetReached200MPH(1);
@@ -157,26 +161,38 @@ void MainGameplay::UpdateEngineGauges(float dt) {
     const int gear = d.Gear();
     val_gear->text = gear == 0 ? "R" : gear == 1 ? "N" : std::to_string(gear - 1);
   }
-  // A stall: the engine died after its ignition. The H-shifter widget is not in the game
-  // yet; its gear request goes back to neutral so the car does not leap at the restart.
+  // A stall: the engine died after its ignition. The H-shifter goes back to neutral so
+  // the car does not leap at the restart.
   if (engine_on && !ignited_engine && rpm < 100) {
     if (transmission_mode == 2) {
-      vController->gear_to_change = 1;
-      vController->changed_gear = false;
+      if (hshifter) {
+        hshifter->ReturnToN();
+      } else {
+        vController->gear_to_change = 1;
+        vController->changed_gear = false;
+      }
     }
     StartStopEngine(false);
   }
 }
 
 void MainGameplay::UpdateParkingSensors() {
-  // The beeps follow each bar's nearest reading. The LED displays that would show the
-  // levels and readings have no HUD component in the game yet.
   if (!vehicle->parking_sensors_on) {
     StopAllParkingSounds();
     return;
   }
-  for (ParkingSensor* sensor : vehicle->parking_sensors)
-    if (sensor) sensor->GetVal();
+  // The front bar lights the top display, the back bar the bottom one; the beeps follow
+  // each bar's nearest reading.
+  for (ParkingSensor* sensor : vehicle->parking_sensors) {
+    if (!sensor) continue;
+    UIParkingSensor* display =
+        sensor->back_sensor ? ui_parking_sensor_bottom : ui_parking_sensor_top;
+    const float v = sensor->GetVal();
+    if (!display) continue;
+    display->SetLevel_L(sensor->GetLevelL());
+    display->SetLevel_R(sensor->GetLevelR());
+    display->SetVal(v);
+  }
 }
 
 void MainGameplay::AimInteriorLight() {
