@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/cameras/cam_fixed.h"
+#include "game/cameras/look_at_minimap_cam.h"
 #include "game/cameras/minimap_path.h"
 #include "game/cameras/radar.h"
 #include "game/traffic/waypoint.h"
@@ -280,6 +281,25 @@ TEST_F(MinimapTest, TheHudFrameShowsWhateverPictureTheMinimapMaterialHolds) {
   material->main_texture = rear;
   world.Tick(kFrame);
   EXPECT_EQ(frame->picture, "backup_camera");
+}
+
+TEST_F(MinimapTest, MapIconsTurnToFaceTheMinimapCamera) {
+  engine::GameObject& cam = world.CreateObject("minimap_camera");
+  cam.transform().SetPosition({0, 1100, 0});
+  engine::GameObject& bus_stop = world.CreateObject("bus_station_icon");
+  bus_stop.transform().SetPosition({30, 1005, -40});
+  auto* look = bus_stop.AddComponent<LookAtMinimapCam>();
+  EXPECT_EQ(look->target, &cam.transform()) << "found by name when made";
+  world.Tick(kFrame);
+  const Vec3 to = (cam.transform().Position() - bus_stop.transform().Position()).Normalized();
+  const Vec3 f = bus_stop.transform().Forward();
+  EXPECT_NEAR(f.x, to.x, 1e-4f);
+  EXPECT_NEAR(f.y, to.y, 1e-4f);
+  EXPECT_NEAR(f.z, to.z, 1e-4f);
+  // The camera moves with the car; the icon keeps facing it.
+  cam.transform().SetPosition({100, 1100, 0});
+  world.Tick(kFrame);
+  EXPECT_GT(bus_stop.transform().Forward().x, to.x);
 }
 
 // --- radar ---
