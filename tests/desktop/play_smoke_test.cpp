@@ -252,7 +252,7 @@ TEST_F(PlaySmoke, BadOptionsAreRefusedNamingWhatIsWrong) {
       {"--level 1", "need --map"},
       {"--map 0 --level 1 --replay-input " + bad, "bad.txt line 2"},
       {"--map 0 --level 1 --replay-input " + File("missing.txt"), "cannot read the input replay"},
-      {"--map 0 --level 1 --autopilot", "not available yet"},
+      {"--autopilot", "need --map"},
       {"--map 57 --level 1", "there is no map 57"},
       {"--map 0 --level 9", "has no level 9"},
   };
