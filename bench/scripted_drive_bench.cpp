@@ -1,5 +1,6 @@
 // A scripted lesson drive without traffic, headless at 0.02 s a frame: seatbelt, then full
-// throttle along a straight road for two minutes of game time. Reports the simulated
+// throttle along a straight road for two minutes of game time; and map 0's exam driven by
+// the autopilot among the full traffic of the highest detail range. Reports the simulated
 // seconds per wall-clock second (we want 200 or more on one core) and the peak memory, and
 // compares the scripted runner with the same drive ticked by hand, which shows what the
 // runner itself costs. Drives the game's own map 0 when the content has it, else a test
@@ -86,10 +87,12 @@ struct Drive {
   app::DriveOptions options;
   bool real_content = false;
 
-  explicit Drive(bool real) : real_content(real) {
+  // `traffic`: the map's traffic at the highest detail range, the autopilot driving the
+  // exam of map 0 among it; else the lesson without traffic at the low range.
+  explicit Drive(bool real, bool traffic = false) : real_content(real) {
     engine::log::SetConsoleLevel(engine::LogLevel::Error);
     Level::UseStore(&store);
-    Level::SetDeviceRange(0);
+    Level::SetDeviceRange(traffic ? 3 : 0);
     world = std::make_unique<engine::World>();
     engine::InstallPhysics(*world);
     if (real) {
@@ -103,7 +106,11 @@ struct Drive {
       options.map = 3;
       options.level = 2;
     }
-    options.traffic = false;
+    options.traffic = traffic;
+    if (traffic) {
+      options.level = 4;
+      options.autopilot = true;
+    }
   }
   ~Drive() { Level::UseStore(nullptr); }
 };
@@ -116,13 +123,13 @@ bool RealContentDrives() {
          world.HasSceneBuilder("Gameplay");
 }
 
-void ScriptedLesson(benchmark::State& state, bool real) {
+void ScriptedLesson(benchmark::State& state, bool real, bool traffic = false) {
   const app::ParsedDriveScript script = app::ParseDriveScript(kScript, "bench");
   double simulated = 0, wall = 0;
   float driven = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Drive drive(real);
+    Drive drive(real, traffic);
     state.ResumeTiming();
     const app::DriveReport report =
         app::RunScriptedDrive(*drive.world, drive.options, script.script);
@@ -145,6 +152,10 @@ void ScriptedLesson(benchmark::State& state, bool real) {
 void BM_ScriptedLesson(benchmark::State& state) { ScriptedLesson(state, false); }
 
 void BM_ScriptedLessonMap0(benchmark::State& state) { ScriptedLesson(state, true); }
+
+// The exam of map 0 driven by the autopilot with the full traffic of the highest detail
+// range (we want 100 times real time or more on one core).
+void BM_AutopilotExamMap0FullTraffic(benchmark::State& state) { ScriptedLesson(state, true, true); }
 
 // The same drive with the controls written directly and the frames ticked by hand.
 void BM_HandTickedLesson(benchmark::State& state) {
@@ -180,8 +191,12 @@ BENCHMARK(BM_HandTickedLesson)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (RealContentDrives())
+  {
     benchmark::RegisterBenchmark("BM_ScriptedLessonMap0", BM_ScriptedLessonMap0)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AutopilotExamMap0FullTraffic", BM_AutopilotExamMap0FullTraffic)
+        ->Unit(benchmark::kMillisecond);
+  }
   return bench::RunAndPrintRatios(
       argc, argv,
       {{"runner overhead (scripted / hand-ticked)", "BM_ScriptedLesson", "BM_HandTickedLesson"}});

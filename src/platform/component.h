@@ -30,9 +30,12 @@ class Component : public Object {
   virtual void OnDisable() {}
   // Once, before the first frame or fixed step the component takes part in.
   virtual void OnStart() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
+  // The per-frame callbacks. The base versions mark themselves unused, so the frame skips
+  // them from then on for classes that do not override them (most components only hold
+  // state); an override should not call them.
+  virtual void OnFixedUpdate() { unused_passes_ |= kNoFixedUpdate; }
+  virtual void OnUpdate() { unused_passes_ |= kNoUpdate; }
+  virtual void OnLateUpdate() { unused_passes_ |= kNoLateUpdate; }
   virtual void OnTriggerEntered(GameObject& /*other*/) {}
   virtual void OnTriggerLeft(GameObject& /*other*/) {}
   // Once per new contact pair, with every contact point of that step.
@@ -76,6 +79,8 @@ class Component : public Object {
   bool started_ = false;
   bool created_ = false;  // OnCreate delivered
   bool enable_called_ = false;  // OnEnable delivered and not yet undone by OnDisable
+  static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+  unsigned char unused_passes_ = 0;  // per-frame callbacks found not overridden
 };
 
 using ComponentCloner = std::unique_ptr<Component> (*)(const Component&);

@@ -251,7 +251,7 @@ class World {
   GameObject* CloneInto(const GameObject& original, Transform* parent,
                         std::vector<PendingAttach>& attach_later);
   void RunStarts();
-  void RunPass(void (Component::*callback)());
+  void RunPass(void (Component::*callback)(), unsigned char unused_bit);
   void FixedSteps();
   void AdvanceLoads();
   void ResumeRoutines();
@@ -280,6 +280,9 @@ class World {
 
   std::vector<Component*> components_;
   std::vector<Ref<Component>> to_start_;
+  // A component was added, created or enabled, or an object activated, since the last
+  // start pass.
+  bool starts_may_change_ = true;
   std::vector<Ref<Component>> pending_create_;
   int construction_depth_ = 0;
   bool components_dirty_ = false;

@@ -48,6 +48,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
+  if (value && owner_) owner_->world().starts_may_change_ = true;
   if (!owner_ || !IsAlive() || !created_ || !owner_->ActiveInHierarchy()) return;
   if (value && !enable_called_) {
     enable_called_ = true;

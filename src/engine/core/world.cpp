@@ -200,6 +200,7 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
   object.cloners_.push_back(cloner);
   components_.push_back(raw);
   to_start_.emplace_back(raw);
+  starts_may_change_ = true;
   if (construction_depth_ > 0) {
     // Built as part of a hierarchy: created once the whole hierarchy and its settings
     // are in place.
@@ -213,6 +214,7 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
 void World::Create(Component& c) {
   CallbackGuard guard(callback_depth_);
   c.created_ = true;
+  starts_may_change_ = true;
   c.OnCreate();
   if (c.IsAlive() && !c.IsDestroyRequested() && c.enabled_ && c.game_object().ActiveInHierarchy() &&
       !c.enable_called_) {
@@ -310,6 +312,7 @@ void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) cons
 }
 
 void World::OnActiveChanged(GameObject& root, const std::vector<bool>& was_active) {
+  starts_may_change_ = true;
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
   CallbackGuard guard(callback_depth_);

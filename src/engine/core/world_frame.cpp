@@ -41,7 +41,7 @@ void World::Tick(float real_delta) {
   FixedSteps();
 
   RunStarts();
-  RunPass(&Component::OnUpdate);
+  RunPass(&Component::OnUpdate, Component::kNoUpdate);
   Stage("update");
 
   AdvanceLoads();
@@ -50,7 +50,7 @@ void World::Tick(float real_delta) {
   ResumeRoutines();
   Stage("routines");
 
-  RunPass(&Component::OnLateUpdate);
+  RunPass(&Component::OnLateUpdate, Component::kNoLateUpdate);
   Stage("late");
 
   EndOfFrame();
@@ -62,7 +62,10 @@ void World::Tick(float real_delta) {
 }
 
 void World::RunStarts() {
-  if (to_start_.empty()) return;
+  // Components still waiting (inactive ones) are looked at again only once something
+  // that can let them start has happened.
+  if (to_start_.empty() || !starts_may_change_) return;
+  starts_may_change_ = false;
   CallbackGuard guard(callback_depth_);
   // Starting may create more components; they wait in the list for the next pass.
   std::vector<Ref<Component>> pending;
@@ -84,12 +87,13 @@ void World::RunStarts() {
   }
 }
 
-void World::RunPass(void (Component::*callback)()) {
+void World::RunPass(void (Component::*callback)(), unsigned char unused_bit) {
   CallbackGuard guard(callback_depth_);
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (!c->IsAlive() || c->IsDestroyRequested() || !c->started_ || !c->IsActiveAndEnabled())
+    if ((c->unused_passes_ & unused_bit) || !c->IsAlive() || c->IsDestroyRequested() ||
+        !c->started_ || !c->IsActiveAndEnabled())
       continue;
     try {
       (c->*callback)();
@@ -108,7 +112,7 @@ void World::FixedSteps() {
     clock_.fixed_accumulator_ -= step;
     clock_.fixed_time_ += step;
     clock_.in_fixed_step_ = true;
-    RunPass(&Component::OnFixedUpdate);
+    RunPass(&Component::OnFixedUpdate, Component::kNoFixedUpdate);
     Stage("fixed");
     if (physics_) {
       physics_->Step(*this, clock_.fixed_delta_);
