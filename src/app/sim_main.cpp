@@ -12,6 +12,7 @@
 #include "app/drive_script.h"
 #include "app/profile_option.h"
 #include "app/scripted_drive.h"
+#include "app/sim_content_check.h"
 #include "app/sim_traffic.h"
 #include "app/sim_vehicle_test.h"
 #include "content/data_paths.h"
@@ -212,6 +213,17 @@ int main(int argc, char** argv) {
   traffic->add_option("--seed", traffic_cmd.seed, "the spawners' seed (default 1)");
   traffic->add_flag("--json", traffic_cmd.json, "print one JSON object");
 
+  CLI::App* content_cmd = cli.add_subcommand("content", "look at the game's data files");
+  content_cmd->require_subcommand(1);
+  CLI::App* content_check = content_cmd->add_subcommand(
+      "check", "validate every map file and level; print each fault as FILE: OBJECT: reason");
+  std::optional<int> check_map;
+  std::optional<std::string> data_dir;
+  content_check->add_option("--map", check_map, "only the map of this id")
+      ->check(CLI::Range(0, 19));
+  content_check->add_option("--data-dir", data_dir,
+                            "the data folder (default: $QUILLRUN_DATA_DIR or the source tree's)");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -220,6 +232,7 @@ int main(int argc, char** argv) {
   engine::log::SetConsoleLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   if (*vehicle_test) return app::RunVehicleTest(vehicle_id, json);
   if (*drive) return Drive(drive_cmd, profile_path);
+  if (*content_check) return app::RunContentCheck(data_dir.value_or(content::DataDir()), check_map);
   if (*traffic) return Traffic(traffic_cmd);
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);

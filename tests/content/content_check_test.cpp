@@ -1,0 +1,207 @@
+// The content check: each rule catches its fault on a copy of the test map broken in one
+// place, names the file and the object, and the committed maps pass.
+#include "content/content_check.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/data_paths.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const auto& f : faults) all += f + "\n";
+  return all;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The clean test map that every case breaks in one place.
+const json& TestMap() {
+  static const json map = json::parse(ReadText(content::DataDir() + "/maps/test_map.json"));
+  return map;
+}
+
+bool HasFault(const std::vector<std::string>& faults, const std::string& start, const std::string& reason) {
+  for (const auto& f : faults)
+    if (f.rfind(start, 0) == 0 && f.find(reason) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ContentCheck, TheTestMapIsClean) {
+  const auto faults = content::CheckMapText(TestMap().dump(), "m.json");
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST(ContentCheck, EveryCommittedMapPasses) {
+  const content::ContentCheckResult r = content::CheckMapFolder(content::DataDir() + "/maps");
+  EXPECT_TRUE(r.faults.empty()) << Joined(r.faults);
+  EXPECT_GE(r.files, 1);
+}
+
+struct BrokenCase {
+  const char* what;
+  std::function<void(json&)> Break;
+  const char* object;  // the fault starts with "m.json: " + this
+  const char* reason;
+};
+
+TEST(ContentCheck, EachFaultIsFoundAndNamed) {
+  const BrokenCase cases[] = {
+      {"unknown zone tag", [](json& m) { m["zones"][0]["tag"] = "limit45"; }, "zones[0].tag",
+       "not a zone tag"},
+      {"unknown level zone tag", [](json& m) { m["levels"][1]["zones"][0]["tag"] = "blinker"; },
+       "levels[1].zones[0].tag", "not a zone tag"},
+      {"GPS point off the road", [](json& m) { m["levels"][1]["gps"][1] = {60, 100}; },
+       "levels[1].gps[1]", "lies off the roads"},
+      {"GPS points not joined by road",
+       [](json& m) { m["levels"][0]["gps"] = {{2, 130}, {140, 20}}; }, "levels[0].gps[1]",
+       "leaves the roads"},
+      {"finish not reachable from the last GPS point",
+       [](json& m) { m["levels"][1]["finish"]["at"] = {140, 20}; }, "levels[1].finish",
+       "leaves the roads"},
+      {"finish off the road", [](json& m) { m["levels"][2]["finish"]["at"] = {60, 100}; },
+       "levels[2].finish", "lies off the roads"},
+      {"no finish", [](json& m) { m["levels"][2].erase("finish"); }, "levels[2].finish",
+       "cannot be won"},
+      {"spawn off the road", [](json& m) { m["levels"][3]["spawn"]["at"] = {30, 30}; },
+       "levels[3].spawn", "lies off the roads"},
+      {"no GPS points", [](json& m) { m["levels"][3].erase("gps"); }, "levels[3].gps",
+       "GPS points"},
+      {"a level missing", [](json& m) { m["levels"].erase(3); }, "levels", "route 3 is missing"},
+      {"a route given twice", [](json& m) { m["levels"][1]["route"] = 0; }, "levels[1]",
+       "given twice"},
+      {"exam not marked", [](json& m) { m["levels"][4]["exam"] = false; }, "levels[4]",
+       "not marked"},
+      {"exam on a lesson", [](json& m) { m["levels"][0]["exam"] = true; }, "levels[0]",
+       "only route 4"},
+      {"successor missing", [](json& m) { m["network"]["waypoints"][0]["next"] = {"nowhere"}; },
+       "network.waypoints.n0", "'nowhere' is not a waypoint"},
+      {"dead end", [](json& m) { m["network"]["waypoints"][4]["next"] = json::array(); },
+       "network.waypoints.n4", "dead end"},
+      {"waypoint name twice", [](json& m) { m["network"]["waypoints"][2]["name"] = "n0"; },
+       "network.waypoints.n0", "used twice"},
+      {"road name twice", [](json& m) { m["roads"][1]["name"] = "road_main"; }, "roads[1]",
+       "used twice"},
+      {"level zone name twice",
+       [](json& m) { m["levels"][0]["zones"][0]["name"] = "finish"; }, "levels[0].zones[0]",
+       "used twice"},
+      {"coin id twice", [](json& m) { m["coins"][1]["id"] = 1; }, "coins[1]", "used twice"},
+      {"room with seven start points",
+       [](json& m) { m["multiplayer"]["start_points"].erase(7); }, "multiplayer.start_points",
+       "needs 8 start points"},
+      {"room start off the road",
+       [](json& m) { m["multiplayer"]["start_points"][5]["at"] = {30, 30}; },
+       "multiplayer.start_points[5]", "lies off the roads"},
+      {"no room level", [](json& m) { m.erase("multiplayer"); }, "multiplayer", "is missing"},
+      {"tree off the ground", [](json& m) { m["scenery"]["trees"].push_back({300, 0}); },
+       "scenery.trees[18]", "outside the ground square"},
+      {"waypoint off the ground",
+       [](json& m) { m["network"]["waypoints"][0]["at"] = {2, 205}; }, "network.waypoints.n0",
+       "outside the ground square"},
+      {"tram off the ground", [](json& m) { m["trams"][0]["line"][1] = {240, 100}; },
+       "trams.tram_east.line[1]", "outside the ground square"},
+      {"one-way entry without its zone",
+       [](json& m) { m["network"]["one_way_entries"][0]["wrong_way_zone"] = "gone"; },
+       "network.one_way_entries.oneway_entry", "not a zone of the network"},
+      {"one-way entry on a zone of another kind",
+       [](json& m) { m["network"]["one_way_entries"][0]["wrong_way_zone"] = "low_speed_n"; },
+       "network.one_way_entries.oneway_entry", "not tagged interzis"},
+      {"free-ride spawn off the road", [](json& m) { m["free_spawn"]["at"] = {30, 30}; },
+       "free_spawn", "lies off the roads"},
+  };
+  for (const BrokenCase& c : cases) {
+    json m = TestMap();
+    c.Break(m);
+    const auto faults = content::CheckMapText(m.dump(), "m.json");
+    EXPECT_TRUE(HasFault(faults, std::string("m.json: ") + c.object, c.reason))
+        << c.what << ":\n" << Joined(faults);
+  }
+}
+
+TEST(ContentCheck, AMarkedDeadEndIsDeliberate) {
+  json m = TestMap();
+  m["network"]["waypoints"][4]["next"] = json::array();
+  m["network"]["waypoints"][4]["despawn"] = true;
+  const auto faults = content::CheckMapText(m.dump(), "m.json");
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
+  json m = TestMap();
+  json level = m["levels"][0];
+  level["route"] = 99;
+  m["challenge_levels"] = {level};
+  EXPECT_TRUE(content::CheckMapText(m.dump(), "m.json").empty());
+
+  m["challenge_levels"][0]["gps"][1] = {60, 100};
+  m["challenge_levels"][0]["zones"][0]["tag"] = "nosuch";
+  m["challenge_levels"][0]["route"] = 3;
+  const auto faults = content::CheckMapText(m.dump(), "m.json");
+  EXPECT_TRUE(HasFault(faults, "m.json: challenge_levels[0].route", "route 99")) << Joined(faults);
+  EXPECT_TRUE(HasFault(faults, "m.json: challenge_levels[0].zones[0].tag", "not a zone tag"))
+      << Joined(faults);
+}
+
+TEST(ContentCheck, ABrokenFileIsRefusedWithItsMessage) {
+  for (const char* text : {"{\"id\": 3, \"roads\": [", "[1, 2]", "", "{\"id\": 44}"}) {
+    const auto faults = content::CheckMapText(text, "bad.json");
+    ASSERT_FALSE(faults.empty()) << text;
+    EXPECT_EQ(faults[0].rfind("bad.json: ", 0), 0u) << faults[0];
+  }
+}
+
+class MapFolderCheck : public ::testing::Test {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("content_check_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& name, const json& m) { std::ofstream(dir / name) << m.dump(1); }
+};
+
+TEST_F(MapFolderCheck, AnIdUsedTwiceIsAFaultAndMapPicksOneId) {
+  Write("a.json", TestMap());
+  Write("b.json", TestMap());
+  json other = TestMap();
+  other["id"] = 7;
+  other["levels"][0]["gps"][1] = {60, 100};
+  Write("c.json", other);
+
+  const content::ContentCheckResult all = content::CheckMapFolder(dir.string());
+  EXPECT_EQ(all.files, 3);
+  EXPECT_TRUE(HasFault(all.faults, "b.json: id", "also the id of a.json")) << Joined(all.faults);
+  EXPECT_TRUE(HasFault(all.faults, "c.json: levels[0].gps[1]", "off the roads")) << Joined(all.faults);
+
+  const content::ContentCheckResult seven = content::CheckMapFolder(dir.string(), 7);
+  EXPECT_EQ(seven.files, 1);
+  ASSERT_FALSE(seven.faults.empty());
+  for (const auto& f : seven.faults) EXPECT_EQ(f.rfind("c.json: ", 0), 0u) << f;
+
+  const content::ContentCheckResult none = content::CheckMapFolder(dir.string(), 12);
+  EXPECT_TRUE(HasFault(none.faults, dir.string() + ": map 12", "no map file")) << Joined(none.faults);
+}
+
+TEST_F(MapFolderCheck, AnEmptyOrMissingFolderIsAFault) {
+  EXPECT_FALSE(content::CheckMapFolder(dir.string()).faults.empty());
+  EXPECT_FALSE(content::CheckMapFolder((dir / "nothing").string()).faults.empty());
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+"""The levels of a map: routes found on the street graph, drawn as GPS points in the
+driving lane, with their signal, parking and tutorial zones."""
+import geometry as g
+from furniture import LANE_W
+from network import LIMIT_TAG, box, r2
+
+
+class Route:
+    def __init__(self, lanes, s_spawn, s_finish):
+        self.lanes, self.s_spawn, self.s_finish = lanes, s_spawn, s_finish
+
+
+def walk(net, rng, start, target, max_turns=99, straight_only=False):
+    lanes, seen, total, turns = [start], {start.start_node, start.end_node}, start.s1 - start.s0, 0
+    while total < target:
+        cur = lanes[-1]
+        options = [(o, c) for o, c in net.movements(cur) if o.street is not cur.street and o.end_node not in seen]
+        if straight_only or turns >= max_turns:
+            options = [(o, c) for o, c in options if net.turn_side(cur, o) == 0]
+        if not options:
+            break
+        o, _ = rng.choice(options)
+        if net.turn_side(cur, o) != 0:
+            turns += 1
+        lanes.append(o)
+        seen.add(o.end_node)
+        total += o.s1 - o.s0
+    return lanes, total
+
+
+def free_at(lane, s, reach):
+    ss = lane.street_s(s)
+    return lane.street.free(ss - reach, ss + reach)
+
+
+def place_route(lanes):
+    first, last = lanes[0], lanes[-1]
+    if last.s1 - last.s0 < 60 or first.s1 - first.s0 < 40:
+        return None
+    s_f = None
+    s = last.s1 - 25
+    while s >= last.s0 + 35:
+        if free_at(last, s, 12) and free_at(last, s - 28, 4):
+            s_f = s
+            break
+        s -= 5
+    s_sp = None
+    s = first.s0 + 10
+    limit = (first.s1 - 15) if len(lanes) > 1 else s_f - 40 if s_f else first.s0
+    while s <= limit:
+        if free_at(first, s, 10):
+            s_sp = s
+            break
+        s += 5
+    if s_f is None or s_sp is None:
+        return None
+    return Route(lanes, s_sp, s_f)
+
+
+def features(net, route, stop_lanes):
+    got = {"turns": 0, "light": 0, "stop": 0, "crossing": 0, "railway": 0, "tunnel": 0,
+           "oneway": 0, "limits": set(), "length": 0.0}
+    for i, lane in enumerate(route.lanes):
+        st = lane.street
+        got["length"] += lane.s1 - lane.s0
+        got["limits"].add(st.limit)
+        got["crossing"] += st.crossing is not None
+        got["railway"] += st.railway is not None
+        got["tunnel"] += st.tunnel is not None
+        got["oneway"] += st.oneway
+        if i + 1 < len(route.lanes):
+            got["light"] += lane.end_node in net.lights
+            got["stop"] += lane.key in stop_lanes
+            got["turns"] += net.turn_side(lane, route.lanes[i + 1]) != 0
+    return got
+
+
+def plan(net, rng, stop_lanes, want, tries=400):
+    """The best of many random routes for what a level wants."""
+    starts = [l for l in net.lanes() if not l.street.oneway and l.s1 - l.s0 >= 50 and l.street.limit < 90]
+    best, best_score = None, -1e9
+    for _ in range(tries):
+        start = want.get("start") or rng.choice(starts)
+        lanes, total = walk(net, rng, start, want["length"][0], want.get("max_turns", 99),
+                            want.get("straight", False))
+        route = place_route(lanes)
+        if not route:
+            continue
+        f = features(net, route, stop_lanes)
+        score = -abs(f["length"] - sum(want["length"]) / 2) / 50
+        if f["length"] > want["length"][1]:
+            score -= 20
+        if f["turns"] < want.get("min_turns", 0):
+            score -= 15
+        for k, w in want.get("like", {}).items():
+            score += w * min(f[k], 2) if k != "limits" else w * len(f[k])
+        if score > best_score:
+            best, best_score = route, score
+    return best
+
+
+def gps_points(net, route):
+    pts = []
+    for i, lane in enumerate(route.lanes):
+        s0 = route.s_spawn if i == 0 else lane.s0
+        s1 = route.s_finish if i == len(route.lanes) - 1 else lane.s1
+        pts += lane.part(s0, s1)
+        if i + 1 < len(route.lanes):
+            nxt = route.lanes[i + 1]
+            for o, corner in net.movements(lane):
+                if o is nxt or (o.street is nxt.street and o.d == nxt.d):
+                    pts += corner
+    out = []
+    for p in pts:
+        if not out or g.dist(out[-1], p) > 0.5:
+            out.append(p)
+    return out
+
+
+def level(net, route, number, hour, weather, exam=False, reverse=False, tutorial=False,
+          extra_zones=(), coins=()):
+    first, last = route.lanes[0], route.lanes[-1]
+    sp, hs = first.at(route.s_spawn)
+    fp, hf = last.at(route.s_finish)
+    zones = []
+    if first.street.limit != 50:
+        p, h = first.at(route.s_spawn + 5)
+        zones.append({"name": "limit_start", "tag": LIMIT_TAG[first.street.limit], **box(p, h, [LANE_W, 4, 2])})
+    if tutorial:
+        p, h = first.at(route.s_spawn + 15)
+        zones.append({"name": "hint_bus_stop", "tag": "tutorial", **box(p, h, [LANE_W, 4, 2])})
+    for i in range(len(route.lanes) - 1):
+        lane, nxt = route.lanes[i], route.lanes[i + 1]
+        side = net.turn_side(lane, nxt)
+        if side == 0:
+            continue
+        s = max(lane.s1 - 25, lane.s0 + 3)
+        if i == 0 and s < route.s_spawn + 5:
+            s = (route.s_spawn + lane.s1) / 2
+        p, h = lane.at(s)
+        zones.append({"name": f"signal_{i}", "tag": "blinkerRight" if side > 0 else "blinkerLeft",
+                      **box(p, h, [LANE_W, 4, 2])})
+    if reverse:
+        p, h = last.at(route.s_finish - 28)
+        zones.append({"name": "park_reverse", "tag": "reverse_park", **box(p, h, [LANE_W, 4, 2])})
+    zones += list(extra_zones)
+    gps = gps_points(net, route)
+    length = g.polyline_length(gps)
+    out = {"route": number, "spawn": {"at": r2(sp), "yaw": g.yaw_of(hs)},
+           "play_time": int(240 + length / 5), "weather": weather, "hour": hour,
+           "gps": [r2(p) for p in gps],
+           "finish": {"name": "finish", **box(fp, hf, [LANE_W + 0.7, 4, 5])},
+           "zones": zones}
+    if exam:
+        out["exam"] = True
+    if coins:
+        out["coins"] = list(coins)
+    return out
