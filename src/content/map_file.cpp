@@ -342,8 +342,17 @@ void ReadNetwork(Reader& r, const json& net, const std::string& path, RoadNetwor
   lamps("street_lights", out.street_lights);
 }
 
-void ReadLevel(Reader& r, const json& l, const std::string& p, LevelSpec& s) {
-  r.Int(l, p, "route", s.route, 0, 4, true);
+void ReadLevel(Reader& r, const json& l, const std::string& p, LevelSpec& s,
+               bool challenge = false) {
+  if (challenge) {
+    // The drag runs' level scene: the only level outside the five.
+    s.route = -1;
+    if (r.Int(l, p, "route", s.route, 0, 1000, true) && s.route != 99) {
+      r.Fault(Reader::At(p, "route"), "a challenge level is route 99");
+      s.route = -1;
+    }
+  } else
+    r.Int(l, p, "route", s.route, 0, 4, true);
   s.spawn = r.PlaceAt(l, p, "spawn");
   r.Int(l, p, "play_time", s.play_time, 0, 24 * 3600);
   r.Bool(l, p, "exam", s.exam);
@@ -382,6 +391,10 @@ void CheckWhole(Reader& r, const MapSpec& m) {
   for (size_t i = 0; i < m.levels.size(); ++i)
     if (!routes.insert(m.levels[i].route).second)
       r.Fault(Reader::At("levels", i), "route " + std::to_string(m.levels[i].route) + " is given twice");
+  for (size_t i = 0; i < m.challenge_levels.size(); ++i)
+    if (m.challenge_levels[i].route >= 0 && !routes.insert(m.challenge_levels[i].route).second)
+      r.Fault(Reader::At("challenge_levels", i),
+              "route " + std::to_string(m.challenge_levels[i].route) + " is given twice");
   std::set<int> coin_ids;
   const auto coin = [&](const CoinSpec& c, const std::string& where) {
     if (!coin_ids.insert(c.id).second)
@@ -391,6 +404,10 @@ void CheckWhole(Reader& r, const MapSpec& m) {
   for (size_t l = 0; l < m.levels.size(); ++l)
     for (size_t i = 0; i < m.levels[l].coins.size(); ++i)
       coin(m.levels[l].coins[i], Reader::At(Reader::At(Reader::At("levels", l), "coins"), i));
+  for (size_t l = 0; l < m.challenge_levels.size(); ++l)
+    for (size_t i = 0; i < m.challenge_levels[l].coins.size(); ++i)
+      coin(m.challenge_levels[l].coins[i],
+           Reader::At(Reader::At(Reader::At("challenge_levels", l), "coins"), i));
   std::set<std::string> waypoints;
   for (const auto& w : m.network.waypoints) waypoints.insert(w.name);
   for (size_t i = 0; i < m.bike_waypoints.size(); ++i)
@@ -555,6 +572,11 @@ MapReadResult ParseMapFile(const std::string& json_text, const std::string& sour
     LevelSpec s;
     ReadLevel(r, l, p, s);
     m.levels.push_back(std::move(s));
+  });
+  r.Each(doc, "", "challenge_levels", [&](const json& l, const std::string& p) {
+    LevelSpec s;
+    ReadLevel(r, l, p, s, true);
+    m.challenge_levels.push_back(std::move(s));
   });
   if (const json* mp = r.Member(doc, "", "multiplayer")) {
     MultiplayerLevelSpec s;

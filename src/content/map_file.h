@@ -121,6 +121,8 @@ struct MapSpec {
   Placement free_spawn{};
   std::vector<Placement> enter_spawn_points{};
   std::vector<LevelSpec> levels{};
+  // Levels that only a challenge drives (the drag runs' "Level99"), outside the five.
+  std::vector<LevelSpec> challenge_levels{};
   std::optional<MultiplayerLevelSpec> multiplayer{};
 };
 

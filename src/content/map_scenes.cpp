@@ -328,6 +328,11 @@ void RegisterMapScenes(engine::World& world, const MapSpec& map, int as_id) {
   for (size_t i = 0; i < spec->levels.size(); ++i)
     world.RegisterScene(LevelSceneName(id, spec->levels[i].route),
                         [spec, i](engine::World& w, engine::Scene&) { BuildLevel(w, spec->levels[i]); });
+  for (size_t i = 0; i < spec->challenge_levels.size(); ++i)
+    world.RegisterScene(LevelSceneName(id, spec->challenge_levels[i].route),
+                        [spec, i](engine::World& w, engine::Scene&) {
+                          BuildLevel(w, spec->challenge_levels[i]);
+                        });
   if (spec->multiplayer)
     world.RegisterScene(MultiplayerLevelSceneName(id), [spec](engine::World& w, engine::Scene&) {
       BuildMultiplayerLevel(w, *spec->multiplayer);

@@ -170,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"road of one point",
                    [](json& d) { d["roads"] = {{{"name", "r"}, {"points", {{0, 0}}}}}; },
                    "roads[0].points: expected a list of at least two points"},
+        BrokenCase{"challenge level among the lessons",
+                   [](json& d) {
+                     d["challenge_levels"] = {{{"route", 3}, {"spawn", {{"at", {0, 0}}}}}};
+                   },
+                   "challenge_levels[0].route: a challenge level is route 99"},
         BrokenCase{"tram line of one point",
                    [](json& d) { d["trams"] = {{{"name", "t"}, {"line", {{0, 0}}}}}; },
                    "trams[0].line: expected a list of at least 2 points"},

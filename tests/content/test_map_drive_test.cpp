@@ -120,6 +120,16 @@ class TestMap : public ::testing::Test {
 TEST_F(TestMap, TheContentRegistersTheTestMapWithoutFault) {
   EXPECT_TRUE(content.ok()) << (content.faults.empty() ? "" : content.faults[0]);
   EXPECT_NE(std::find(content.maps.begin(), content.maps.end(), 0), content.maps.end());
+  // Every map of the catalogue, its five levels and its room; the drag runs' level on
+  // the maps whose challenges are quarter and half miles.
+  for (int map = 0; map < 20; ++map) {
+    SCOPED_TRACE(map);
+    EXPECT_TRUE(world.HasSceneBuilder(content::MapSceneName(map)));
+    for (int route = 0; route < 5; ++route)
+      EXPECT_TRUE(world.HasSceneBuilder(content::LevelSceneName(map, route)));
+    EXPECT_TRUE(world.HasSceneBuilder(content::MultiplayerLevelSceneName(map)));
+  }
+  for (int map : {11, 13}) EXPECT_TRUE(world.HasSceneBuilder(content::LevelSceneName(map, 99)));
 }
 
 TEST_F(TestMap, EachSceneHoldsWhatTheDriveLooksFor) {

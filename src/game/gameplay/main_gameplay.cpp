@@ -74,6 +74,8 @@ bool MainGameplay::IsNight() const {
 
 bool MainGameplay::IsRaining() const { return weather_sky && weather_sky->IsPrecipitating(); }
 
+void MainGameplay::OnStart() { controller_connected = false; }
+
 void MainGameplay::CustomSetUp() {
   if (testmode) {
     if (testmode_freeride) Level::freeride = 1;

@@ -404,6 +404,8 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
 
  protected:
   void CustomSetUp() override;
+  // The first frame: no gamepad is taken as connected until the input says so again.
+  void OnStart() override;
   void CustomDestroy() override;
 
  private:
