@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "game/controls/input_controller.h"
+#include "game/controls/ui_steering_wheel.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
+#include "game/traffic/trecere_pietoni.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/game_object.h"
@@ -19,6 +21,15 @@
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::max();
+
+// The speed from which a car slowing at `decel` comes down to `end_kmh` within `distance`.
+// A walker setting off crosses about this fast, m/s.
+constexpr float kWalkingPace = 1.2f;
+
+float ApproachSpeed(float end_kmh, float distance, float decel) {
+  const float v = end_kmh / 3.6f;
+  return std::sqrt(v * v + 2 * decel * std::max(distance, 0.0f)) * 3.6f;
+}
 constexpr float kWheelbase = 2.6f;
 // What stands in the lane: traffic, and solid things of the default layer (a train).
 constexpr std::uint32_t kObstacleMask = engine::LayerBit(11) | engine::LayerBit(0);
@@ -66,17 +77,24 @@ void Autopilot::Plan() {
   if (route)
     for (const engine::Transform* p : route->gps_points)
       if (p) points.push_back(p->Position());
-  engine::GameObject* finish = route && route->finish_point ? &route->finish_point->game_object()
-                                                             : nullptr;
+  engine::GameObject* finish =
+      route && route->finish_point ? &route->finish_point->game_object() : nullptr;
   if (finish) {
     const engine::Vec3 f = ZoneBoxOf(*finish).centre;
     if (points.empty()) points.push_back(transform().Position());
     if (engine::Distance(Flat(points.back()), Flat(f)) > 1.0f) points.push_back(f);
   }
-  path_ = RoutePath(points);
-  if (path_.Empty()) return;
+  const RoutePath line(points);
+  if (line.Empty()) return;
+  // The car drives round the route's corners on arcs; the corners keep their places (for
+  // the signals and the speed) where the arcs pass them.
+  path_ = line.Rounded(corner_radius);
   features_ = FindRoadFeatures(world(), path_, half_width_ + 0.3f);
-  corners_ = path_.Corners(25);
+  corners_.clear();
+  for (PathCorner c : line.Corners(25)) {
+    c.s = path_.Project(line.PointAt(c.s)).s;
+    corners_.push_back(c);
+  }
 
   if (finish) {
     const ZoneBox box = ZoneBoxOf(*finish);
@@ -84,10 +102,10 @@ void Autopilot::Plan() {
     finish_s_ = at.s;
     finish_half_depth_ = HalfExtentAlong(box.half, box.rotation, path_.DirectionAt(at.s));
     const float half_across = HalfExtentAlong(box.half, box.rotation, path_.RightAt(at.s));
-    reverse_parking_ =
-        !vehicle_->point_reverse_park ||
-        std::any_of(features_.begin(), features_.end(),
-                    [](const RoadFeature& f) { return f.kind == FeatureKind::ReversePark; });
+    reverse_parking_ = !vehicle_->point_reverse_park ||
+                       std::any_of(features_.begin(), features_.end(), [](const RoadFeature& f) {
+                         return f.kind == FeatureKind::ReversePark;
+                       });
     if (reverse_parking_) {
       // Past the finish on the free side of the road, clear of its zone (entering it
       // forwards would be the wrong gear), back into the lane beyond it, then reverse in.
@@ -109,7 +127,8 @@ float Autopilot::LateralOffset(float s) const {
     return 0.5f - 0.5f * std::cos(t * engine::kPi);
   };
   if (s < pass_out_begin_ || s > pass_in_end_) return 0;
-  if (s < pass_out_end_) return pass_offset_ * ease((s - pass_out_begin_) / (pass_out_end_ - pass_out_begin_));
+  if (s < pass_out_end_)
+    return pass_offset_ * ease((s - pass_out_begin_) / (pass_out_end_ - pass_out_begin_));
   if (s < pass_in_begin_) return pass_offset_;
   return pass_offset_ * (1 - ease((s - pass_in_begin_) / (pass_in_end_ - pass_in_begin_)));
 }
@@ -133,7 +152,7 @@ bool Autopilot::PressControl(engine::GameObject* under, const char* flag) {
 bool Autopilot::HandlePanels() {
   MainGameplay& m = *main_;
   FlyPanel* const panels[] = {m.Panel_Tutorial_0, m.Panel_DrivingMode, m.Panel_Tutorial_1,
-                              m.Panel_Tutorial_2, m.Panel_Tutorial_3, m.Panel_Exam};
+                              m.Panel_Tutorial_2, m.Panel_Tutorial_3,  m.Panel_Exam};
   FlyPanel* open = nullptr;
   for (FlyPanel* p : panels)
     if (IsOpen(p)) {
@@ -160,8 +179,8 @@ bool Autopilot::HandlePanels() {
       if (m.Panel_DrivingMode) m.Panel_DrivingMode->Show(true);
     }
   } else if (open == m.Panel_DrivingMode) {
-    static constexpr const char* kChoices[] = {"options_tilt", "options_buttons",
-                                               "options_wheels", "options_real"};
+    static constexpr const char* kChoices[] = {"options_tilt", "options_buttons", "options_wheels",
+                                               "options_real"};
     const int choice = std::clamp(steering_mode_choice, 0, 3);
     if (!PressControl(&open->game_object(), kChoices[choice])) {
       Level::SetDrivingMode(choice);
@@ -181,9 +200,36 @@ void Autopilot::TakeTheWheel() {
     controller_->steer_rise_time = controller_->steer_release_time = 0;
     took_wheel_ = true;
   }
+  // An on-screen wheel nobody holds turns back to the centre and writes that steering
+  // every frame before the car reads it: the autopilot holds it and turns it itself.
+  if (!took_wheels_) {
+    took_wheels_ = true;
+    for (UISteeringWheel* w : world().FindObjectsOfType<UISteeringWheel>(true)) {
+      if (!w->enabled()) continue;
+      w->SetEnabled(false);
+      held_wheels_.emplace_back(w);
+    }
+  }
+}
+
+void Autopilot::TurnTheOnScreenWheel() {
+  for (const engine::Ref<UISteeringWheel>& ref : held_wheels_) {
+    UISteeringWheel* w = ref.get();
+    if (!w) continue;
+    w->wheelAngle = std::clamp(controller_->steer, -1.0f, 1.0f) * w->maxAngle;
+    engine::Transform& picture = w->wheelRect ? *w->wheelRect : w->transform();
+    picture.SetLocalEulerAngles({0, 0, -w->wheelAngle});
+  }
 }
 
 void Autopilot::GiveBackTheWheel() {
+  for (const engine::Ref<UISteeringWheel>& ref : held_wheels_)
+    if (UISteeringWheel* w = ref.get()) {
+      w->wheelAngle = 0;
+      w->SetEnabled(true);
+    }
+  held_wheels_.clear();
+  took_wheels_ = false;
   if (!took_wheel_) return;
   took_wheel_ = false;
   if (auto* c = GetComponent<VehicleController>()) c->RefreshSteeringMode();
@@ -247,8 +293,7 @@ void Autopilot::ForwardLimits(Target& t) {
   const float front = s_ + half_length_;
   const float speed = controller_->vehicleSpeed_Km;
   const auto approach = [&](float end_kmh, float distance) {
-    const float v = end_kmh / 3.6f;
-    return std::sqrt(v * v + 2 * planning_decel * std::max(distance, 0.0f)) * 3.6f;
+    return ApproachSpeed(end_kmh, distance, planning_decel);
   };
   for (const PathCorner& c : corners_) {
     if (s_ > c.s + 6) continue;
@@ -261,8 +306,9 @@ void Autopilot::ForwardLimits(Target& t) {
     switch (f.kind) {
       case FeatureKind::SpeedLimit:
         if (f.Near() > front - 0.5f)
-          Limit(t, approach(std::min<float>(f.limit_kmh - limit_margin_kmh, max_speed_kmh),
-                            f.Near() - front - 1),
+          Limit(t,
+                approach(std::min<float>(f.limit_kmh - limit_margin_kmh, max_speed_kmh),
+                         f.Near() - front - 1),
                 "speed limit ahead");
         break;
       case FeatureKind::StopSign: {
@@ -276,8 +322,10 @@ void Autopilot::ForwardLimits(Target& t) {
         if (!f.served) Limit(t, StopProfile(distance), "stop sign");
         break;
       }
-      case FeatureKind::TrafficLight:
       case FeatureKind::PedestrianCrossing:
+        PedestrianCrossing(t, f);
+        break;
+      case FeatureKind::TrafficLight:
       case FeatureKind::RailwayCrossing:
       case FeatureKind::Barrier: {
         if (front > f.Near() - 0.2f) break;  // already in it: drive on through
@@ -292,6 +340,97 @@ void Autopilot::ForwardLimits(Target& t) {
         break;
     }
   }
+}
+
+void Autopilot::PedestrianCrossing(Target& t, RoadFeature& f) {
+  const float front = s_ + half_length_;
+  const float dt = world().clock().DeltaTime();
+  Limit(t, ApproachSpeed(crossing_speed_kmh, f.Near() - 12 - front, planning_decel),
+        "slowing for it");
+  const TrecerePietoni* crossing = f.crossing.get();
+  const engine::GameObject* walker = crossing ? crossing->human.get() : nullptr;
+  if (!walker) {
+    if (front <= f.Near() - 0.2f && f.Holds())
+      Limit(t, StopProfile(f.Near() - 1.5f - front), f.Name().c_str());
+    return;
+  }
+  const engine::Vec3 at = walker->transform().Position();
+  const PathProjection w = path_.Project(at, f.s);
+  // Its speed across the lane, from where it was a frame ago.
+  float across = 0;
+  if (f.walker_seen && dt > 0) across = engine::Dot(at - f.walker_last, path_.RightAt(w.s)) / dt;
+  f.walker_last = at;
+  f.walker_seen = true;
+  if (s_ - half_length_ > w.s + 0.8f) return;  // the car is past the walker's line
+
+  // The walker is in the way when it stands in the car's strip, or would get there before
+  // the car is past its line: heading for it at its pace, or setting off from where it
+  // stands; one that has only just stopped at the kerb stays there a while.
+  const float gap = std::fabs(w.lateral - lateral_) - (half_width_ + 0.7f);
+  f.walker_still = std::fabs(across) < 0.1f ? f.walker_still + dt : 0;
+  const float to_line = w.s + 0.8f + half_length_ - s_;
+  const float speed = controller_->vehicleSpeed_Km / 3.6f;
+  const float to_clear = speed > 1 ? to_line / std::max(speed, 2.0f) : 1.0f + to_line / 3.0f;
+  float reaches = kInfinity;
+  if (f.walker_still > 0) {
+    reaches = (f.walker_still < 1.5f ? 2.0f : 0.0f) + gap / kWalkingPace;
+  } else if (across * (lateral_ - w.lateral) > 0) {
+    reaches = gap / std::fabs(across);
+  }
+  const bool in_the_way = gap <= 0.3f || reaches < to_clear + 0.5f;
+
+  if (front <= f.Near() - 0.2f) {
+    // Not on it yet: entering while the walker is on it costs, whatever side it is on.
+    if (f.Holds() || in_the_way) Limit(t, StopProfile(f.Near() - 1.5f - front), f.Name().c_str());
+  } else if (in_the_way && front < w.s - 1.0f) {
+    // On the crossing's edge but short of the walker's line: wait there.
+    Limit(t, StopProfile(w.s - 1.2f - front), f.Name().c_str());
+  }
+}
+
+bool Autopilot::InTheFinish() const {
+  Route* route = main_->route;
+  if (!route || !route->finish_point) return false;
+  return InsideOnGround(ZoneBoxOf(route->finish_point->game_object()), transform().Position(), 0);
+}
+
+bool Autopilot::RockToPullAway(float dt, bool backwards) {
+  // A car standing on its brakes' hold may have come to rest moving the other way by a
+  // hair; the clutch does not take then and the engine only races. Rocking it a few
+  // centimetres the other way lets the hold bring it back, moving the right way.
+  const engine::Drivetrain& d = controller_->drivetrain;
+  const float speed = std::fabs(controller_->vehicleSpeed_Km);
+  if (rock_time_ < 0) {
+    const bool in_gear = backwards ? d.Gear() == 0 : d.Gear() >= 2;
+    const bool held = backwards ? d.DrivenSpeed() >= 0 : d.DrivenSpeed() <= 0;
+    const bool racing = controller_->gas > 0.3f && speed < 0.3f && in_gear && held &&
+                        !d.Shifting() && d.Rpm() > 1.5f * d.idle_rpm;
+    stuck_time_ = racing ? stuck_time_ + dt : 0;
+    if (stuck_time_ < 1.0f || ObstacleDistance(!backwards) < 1.5f) return false;
+    stuck_time_ = 0;
+    rock_time_ = 0;
+    rock_from_ = transform().Position();
+  }
+  rock_time_ += dt;
+  waiting_for_ = "pulling away";
+  const engine::Vec3 forward = Flat(transform().Forward()).Normalized();
+  const float moved =
+      engine::Dot(transform().Position() - rock_from_, forward) * (backwards ? 1.0f : -1.0f);
+  // Slower than the hold lets go at, so it still holds the place the car stopped at.
+  if (moved < 0.02f && rock_time_ < 1.5f) {
+    if (main_->gear_reverse != !backwards) main_->AutoGearSwitch(backwards ? 1 : -1);
+    const bool other_gear = backwards ? d.Gear() >= 2 : d.Gear() == 0;
+    controller_->brakeValue = 0;
+    controller_->gas = other_gear && speed < 0.8f ? 0.2f : 0;
+    return true;
+  }
+  // On the brake the hold brings it back to that place.
+  if (main_->gear_reverse != backwards) main_->AutoGearSwitch(backwards ? -1 : 1);
+  controller_->gas = 0;
+  controller_->brakeValue = 1;
+  if (rock_time_ < 2.0f) return true;
+  rock_time_ = -1;
+  return false;
 }
 
 float Autopilot::ObstacleDistance(bool backwards) const {
@@ -319,7 +458,8 @@ float Autopilot::PursuitSteer(float target_s, bool backwards) const {
   const engine::Vec3 fwd = Flat(t.Forward()).Normalized();
   const engine::Vec3 right = Flat(t.Right()).Normalized();
   // Reversing pivots about the rear axle; the wheel goes the way the rear should go.
-  const engine::Vec3 from = Flat(t.Position()) - (backwards ? fwd * (kWheelbase * 0.5f) : engine::Vec3{});
+  const engine::Vec3 from =
+      Flat(t.Position()) - (backwards ? fwd * (kWheelbase * 0.5f) : engine::Vec3{});
   const engine::Vec3 d = TrackPoint(target_s) - from;
   const float dist2 = std::max(d.SqrLength(), 1.0f);
   const float lx = engine::Dot(d, right);
@@ -369,6 +509,7 @@ void Autopilot::ShiftManually() {
 }
 
 void Autopilot::Drive(float dt) {
+  if (rock_time_ >= 0 && RockToPullAway(dt, false)) return;
   if (main_->gear_reverse) main_->AutoGearSwitch(1);
   Target t{max_speed_kmh, ""};
   Limit(t, static_cast<float>(main_->curr_speed_limit) - limit_margin_kmh, "speed limit");
@@ -383,7 +524,7 @@ void Autopilot::Drive(float dt) {
     }
   } else if (finish_s_ >= 0) {
     Limit(t, StopProfile(finish_s_ - s_), "finish");
-    if (std::fabs(finish_s_ - s_) < 1.0f && speed < 0.5f) phase_ = Phase::Arrived;
+    if (std::fabs(finish_s_ - s_) < 1.0f && speed < 0.5f && InTheFinish()) phase_ = Phase::Arrived;
   } else {
     Limit(t, StopProfile(path_.Length() - s_), "end of the route");
   }
@@ -394,10 +535,12 @@ void Autopilot::Drive(float dt) {
   target_kmh_ = t.kmh;
   waiting_for_ = t.kmh < 0.5f ? t.reason : "";
   ApplySpeed(t.kmh, dt);
+  if (RockToPullAway(dt, false)) return;
   ShiftManually();
 }
 
 void Autopilot::Reverse(float dt) {
+  if (rock_time_ >= 0 && RockToPullAway(dt, true)) return;
   if (!main_->gear_reverse || controller_->gear_to_change != 0) main_->AutoGearSwitch(-1);
   // The drivetrain takes the gear on a later step; no gas until it is in.
   if (controller_->drivetrain.Gear() != 0) {
@@ -409,11 +552,12 @@ void Autopilot::Reverse(float dt) {
   const float speed = controller_->vehicleSpeed_Km;
   Limit(t, StopProfile(s_ - finish_s_), "finish");
   Limit(t, StopProfile(ObstacleDistance(true) - follow_gap * 0.5f), "something behind");
-  if (std::fabs(s_ - finish_s_) < 0.8f && speed < 0.5f) phase_ = Phase::Arrived;
+  if (std::fabs(s_ - finish_s_) < 0.8f && speed < 0.5f && InTheFinish()) phase_ = Phase::Arrived;
   controller_->steer = PursuitSteer(s_ - 4.5f, true);
   target_kmh_ = -t.kmh;
   waiting_for_ = t.kmh < 0.5f ? t.reason : "";
   ApplySpeed(t.kmh, dt);
+  RockToPullAway(dt, true);
 }
 
 void Autopilot::OnLateUpdate() {
@@ -472,4 +616,5 @@ void Autopilot::OnLateUpdate() {
       waiting_for_ = "the result";
       break;
   }
+  TurnTheOnScreenWheel();
 }

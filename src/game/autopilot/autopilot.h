@@ -20,6 +20,7 @@
 
 class FlyPanel;
 class MainGameplay;
+class UISteeringWheel;
 class Vehicle;
 class VehicleController;
 
@@ -34,9 +35,11 @@ class Autopilot : public engine::Component {
   };
 
   // --- settings ---
-  float limit_margin_kmh = 6;      // below the limit in force
-  float max_speed_kmh = 50;        // never faster, whatever the limit
-  float corner_speed_kmh = 20;     // through a right-angle turn
+  float limit_margin_kmh = 6;     // below the limit in force
+  float max_speed_kmh = 50;       // never faster, whatever the limit
+  float corner_speed_kmh = 14;    // through a right-angle turn
+  float corner_radius = 6;        // m, the arc it drives round a corner of the route
+  float crossing_speed_kmh = 15;  // over a pedestrian crossing, to stop for a walker in time
   float reverse_speed_kmh = 6;
   float planning_decel = 2.0f;     // m/s², how gently it slows for what is ahead
   float signal_distance = 70;      // m before a turn the indicator goes on
@@ -78,6 +81,9 @@ class Autopilot : public engine::Component {
   float StopProfile(float distance) const;
   void Limit(Target& t, float kmh, const char* reason) const;
   void ForwardLimits(Target& t);
+  void PedestrianCrossing(Target& t, RoadFeature& f);
+  bool InTheFinish() const;
+  bool RockToPullAway(float dt, bool backwards);
   float ObstacleDistance(bool backwards) const;
   float LateralOffset(float s) const;
   engine::Vec3 TrackPoint(float s) const;
@@ -86,6 +92,7 @@ class Autopilot : public engine::Component {
   void ShiftManually();
   void TakeTheWheel();
   void GiveBackTheWheel();
+  void TurnTheOnScreenWheel();
   bool PressControl(engine::GameObject* under, const char* flag);
 
   MainGameplay* main_ = nullptr;
@@ -96,6 +103,8 @@ class Autopilot : public engine::Component {
   std::vector<RoadFeature> features_;
   bool planned_ = false;
   bool took_wheel_ = false;
+  bool took_wheels_ = false;  // the on-screen wheels have been found and held
+  std::vector<engine::Ref<UISteeringWheel>> held_wheels_;
   float s_ = 0;        // the car's centre along the path
   float lateral_ = 0;  // and its offset to the right of it
   float half_length_ = 2.2f, half_width_ = 0.9f;
@@ -103,6 +112,11 @@ class Autopilot : public engine::Component {
   float target_kmh_ = 0;
   float stopped_time_ = 0;  // seconds at a standstill
   float last_shift_ = -10;
+  // Pulling away: seconds with the gas down and the car not moving, and the rock the
+  // other way started when that lasted (seconds into it; negative: none) and its start.
+  float stuck_time_ = 0;
+  float rock_time_ = -1;
+  engine::Vec3 rock_from_;
   int signal_ = 0;       // the side the autopilot has signalled: -1, 0, 1
   float finish_s_ = -1;  // the finish zone's centre along the path; negative: none
   float finish_half_depth_ = 0;
@@ -114,6 +128,6 @@ class Autopilot : public engine::Component {
   float reverse_from_s_ = 0;
   std::vector<PathCorner> corners_;
   engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away
-  long frame_ = 0;  // frames seen with a hint open
+  long frame_ = 0;                     // frames seen with a hint open
   long last_close_frame_ = -1000;
 };

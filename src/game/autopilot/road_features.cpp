@@ -19,18 +19,9 @@ struct LimitTag {
   const char* tag;
   int kmh;
 };
-constexpr LimitTag kLimitTags[] = {{"limit10", 10}, {"limit30", 30}, {"limit50", 50},
-                                   {"limit70", 70}, {"limit90", 90}, {"limit100", 100},
+constexpr LimitTag kLimitTags[] = {{"limit10", 10},   {"limit30", 30}, {"limit50", 50},
+                                   {"limit70", 70},   {"limit90", 90}, {"limit100", 100},
                                    {"limit_end", 120}};
-
-// Whether `p` lies inside the box on the ground, grown by `margin` on every side.
-bool InsideOnGround(const ZoneBox& box, const engine::Vec3& p, float margin) {
-  const engine::Vec3 d = p - box.centre;
-  const engine::Vec3 ax = box.rotation * engine::Vec3{1, 0, 0};
-  const engine::Vec3 az = box.rotation * engine::Vec3{0, 0, 1};
-  return std::fabs(engine::Dot(d, ax)) <= box.half.x + margin &&
-         std::fabs(engine::Dot(d, az)) <= box.half.z + margin;
-}
 
 bool IsBarrierOf(const CaleFerata& railway, const Barrier* b) {
   return b && (railway.bariera0.get() == b || railway.bariera1.get() == b);
@@ -63,6 +54,14 @@ class Finder {
 };
 
 }  // namespace
+
+bool InsideOnGround(const ZoneBox& box, const engine::Vec3& p, float margin) {
+  const engine::Vec3 d = p - box.centre;
+  const engine::Vec3 ax = box.rotation * engine::Vec3{1, 0, 0};
+  const engine::Vec3 az = box.rotation * engine::Vec3{0, 0, 1};
+  return std::fabs(engine::Dot(d, ax)) <= box.half.x + margin &&
+         std::fabs(engine::Dot(d, az)) <= box.half.z + margin;
+}
 
 ZoneBox ZoneBoxOf(const engine::GameObject& object) {
   ZoneBox box;
@@ -155,8 +154,7 @@ std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const Rout
   tagged("blinkerLeft", FeatureKind::SignalZone, [](RoadFeature& f) { f.signal = -1; });
   tagged("blinkerRight", FeatureKind::SignalZone, [](RoadFeature& f) { f.signal = 1; });
   for (const LimitTag& limit : kLimitTags)
-    tagged(limit.tag, FeatureKind::SpeedLimit,
-           [&](RoadFeature& f) { f.limit_kmh = limit.kmh; });
+    tagged(limit.tag, FeatureKind::SpeedLimit, [&](RoadFeature& f) { f.limit_kmh = limit.kmh; });
 
   for (SemaforPart* head : world.FindObjectsOfType<SemaforPart>()) {
     RoadFeature f;

@@ -34,18 +34,22 @@ enum class FeatureKind {
 
 struct RoadFeature {
   FeatureKind kind = FeatureKind::StopSign;
-  float s = 0;           // the zone's centre along the path
-  float half_depth = 0;  // how far it reaches along the path either side of `s`
-  float lateral = 0;     // its centre's offset to the right of the path
-  float half_width = 0;  // how far it reaches across the path either side
+  float s = 0;                           // the zone's centre along the path
+  float half_depth = 0;                  // how far it reaches along the path either side of `s`
+  float lateral = 0;                     // its centre's offset to the right of the path
+  float half_width = 0;                  // how far it reaches across the path either side
   engine::Ref<engine::GameObject> zone;  // the zone whose tag tells its state
   engine::Ref<SemaforPart> head;
   engine::Ref<TrecerePietoni> crossing;
   engine::Ref<CaleFerata> railway;
   engine::Ref<::Barrier> barrier;
-  int limit_kmh = 0;  // a speed-limit zone's new limit
-  int signal = 0;     // a turn-signal zone's side: -1 left, 1 right
+  int limit_kmh = 0;    // a speed-limit zone's new limit
+  int signal = 0;       // a turn-signal zone's side: -1 left, 1 right
   bool served = false;  // a stop sign the car has stopped at
+  // A pedestrian crossing's walker as last seen, to tell where it is heading.
+  engine::Vec3 walker_last;
+  bool walker_seen = false;
+  float walker_still = 0;  // seconds it has stood still
 
   float Near() const { return s - half_depth; }
   float Far() const { return s + half_depth; }
@@ -67,3 +71,5 @@ struct ZoneBox {
   engine::Quat rotation;
 };
 ZoneBox ZoneBoxOf(const engine::GameObject& object);
+// Whether `p` lies inside the box on the ground, grown by `margin` on every side.
+bool InsideOnGround(const ZoneBox& box, const engine::Vec3& p, float margin);

@@ -81,11 +81,62 @@ std::vector<PathCorner> RoutePath::Corners(float min_angle) const {
   for (std::size_t i = 1; i + 1 < points_.size(); ++i) {
     const engine::Vec3 in = (points_[i] - points_[i - 1]).Normalized();
     const engine::Vec3 out_dir = (points_[i + 1] - points_[i]).Normalized();
-    const float turn = std::atan2(engine::Dot(out_dir, RightOf(in)), engine::Dot(out_dir, in)) *
-                       engine::kRadToDeg;
+    const float turn =
+        std::atan2(engine::Dot(out_dir, RightOf(in)), engine::Dot(out_dir, in)) * engine::kRadToDeg;
     if (std::fabs(turn) >= min_angle) out.push_back({cumulative_[i], turn});
   }
   return out;
+}
+
+RoutePath RoutePath::Rounded(float radius, float min_angle) const {
+  if (points_.size() < 3 || !(radius > 0)) return *this;
+  std::vector<engine::Vec3> out{points_.front()};
+  // How far each leg's start has already been used by the arc before it.
+  float used = 0;
+  for (std::size_t i = 1; i + 1 < points_.size(); ++i) {
+    const engine::Vec3 corner = points_[i];
+    const engine::Vec3 in = (corner - points_[i - 1]).Normalized();
+    const engine::Vec3 next = (points_[i + 1] - corner).Normalized();
+    const float len_in = engine::Distance(points_[i - 1], corner) - used;
+    const float len_out = engine::Distance(corner, points_[i + 1]);
+    const float turn = std::atan2(engine::Dot(next, RightOf(in)), engine::Dot(next, in));
+    used = 0;
+    if (std::fabs(turn) * engine::kRadToDeg < min_angle) {
+      out.push_back(corner);
+      continue;
+    }
+    // The arc touches both legs `tangent` from the corner; half of each leg at most, so
+    // the next bend has room for its own arc.
+    const float half_turn = std::fabs(turn) * 0.5f;
+    float tangent = radius * std::tan(half_turn);
+    tangent = std::min({tangent, len_in * 0.5f, len_out * 0.5f});
+    const float r = tangent / std::tan(half_turn);
+    const engine::Vec3 from = corner - in * tangent;
+    const float side = turn > 0 ? 1.0f : -1.0f;
+    const engine::Vec3 centre = from + RightOf(in) * (r * side);
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) * r)));
+    for (int k = 0; k <= steps; ++k) {
+      const float a = turn * static_cast<float>(k) / static_cast<float>(steps);
+      // The direction of travel turned by `a` (positive to the right) and the centre on
+      // its right (or left) side.
+      const engine::Vec3 dir = in * std::cos(a) + RightOf(in) * std::sin(a);
+      out.push_back(centre - RightOf(dir) * (r * side));
+    }
+    used = tangent;
+  }
+  out.push_back(points_.back());
+  // Arc samples closer than the merge distance would be dropped; keep them apart.
+  RoutePath rounded;
+  for (const engine::Vec3& p : out) {
+    if (!rounded.points_.empty() && engine::Distance(rounded.points_.back(), p) < 1e-3f) continue;
+    rounded.points_.push_back(p);
+  }
+  float total = 0;
+  for (std::size_t i = 0; i < rounded.points_.size(); ++i) {
+    if (i > 0) total += engine::Distance(rounded.points_[i - 1], rounded.points_[i]);
+    rounded.cumulative_.push_back(total);
+  }
+  return rounded;
 }
 
 float HalfExtentAlong(const engine::Vec3& half_size, const engine::Quat& rotation,

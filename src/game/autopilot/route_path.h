@@ -41,6 +41,10 @@ class RoutePath {
   PathProjection Project(const engine::Vec3& p, float hint_s = -1) const;
   // The bends of more than `min_angle` degrees, in order.
   std::vector<PathCorner> Corners(float min_angle) const;
+  // The same line with every bend of more than `min_angle` degrees replaced by an arc of
+  // `radius` (smaller where the legs are too short for it), sampled about every metre: a
+  // car can follow it, while it cannot follow a sharp corner without swinging wide.
+  RoutePath Rounded(float radius, float min_angle = 10) const;
 
  private:
   int SegmentAt(float s) const;

@@ -24,9 +24,12 @@ constexpr float kFrame = 0.02f;
 struct LevelCase {
   int route;
   const char* what;
+  // The steering mode the profile already holds (its choice made in an earlier drive);
+  // negative: a new profile.
+  int driving_mode = -1;
 };
 
-class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
+class AutopilotDrive : public ::testing::Test {
  protected:
   engine::MemoryPreferenceStore store;
   engine::World world;
@@ -45,8 +48,12 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
 
   // Runs the drive with the autopilot on the player's car until the result, at most
   // `limit` seconds of game time.
-  MainGameplay* DriveLevel(int route, double limit = 400) {
+  MainGameplay* DriveLevel(int route, int driving_mode, double limit = 400) {
     Level::route = route;
+    if (driving_mode >= 0) {
+      Level::SetDrivingMode(driving_mode);
+      Level::SetSetDrivingPopup(1);
+    }
     world.LoadScene("Gameplay");
     MainGameplay* main = nullptr;
     for (int i = 0; i < 500 && !(main && main->go); ++i) {
@@ -85,23 +92,42 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
   std::string messages;
 };
 
+class AutopilotLevels : public AutopilotDrive, public ::testing::WithParamInterface<LevelCase> {};
+
 TEST_P(AutopilotLevels, WinsTheLevelWithoutAMistake) {
   const LevelCase c = GetParam();
-  MainGameplay* main = DriveLevel(c.route);
+  MainGameplay* main = DriveLevel(c.route, c.driving_mode);
   ASSERT_NE(main, nullptr) << "the drive did not start";
   ASSERT_TRUE(main->jobcomplete) << c.what << ": no result, " << Where(*main);
   EXPECT_TRUE(main->drive_won) << Where(*main);
   EXPECT_EQ(main->tot_mistakes, 0) << Where(*main);
   EXPECT_GE(main->drive_medal, 1) << "points " << main->xp_points;
   EXPECT_EQ(Level::GetLevelInfo(0, c.route), 2);
+  // Nothing was left in the queue to count later.
+  EXPECT_TRUE(main->popup && main->popup->Queue().empty()) << Where(*main);
+  EXPECT_EQ(main->tot_mistakes, 0) << Where(*main);
+}
+
+TEST_F(AutopilotDrive, BacksIntoTheFinishWhereTheLessonAsksForIt) {
+  MainGameplay* main = DriveLevel(2, -1);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->drive_won) << Where(*main);
+  EXPECT_TRUE(autopilot->ReverseParking());
+  EXPECT_TRUE(main->gear_reverse) << "it reached the finish in reverse";
+  EXPECT_NE(messages.find(world.Texts().Get("parkreverse")), std::string::npos) << messages;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TestMap, AutopilotLevels,
-    ::testing::Values(LevelCase{3, "night, left turn, tunnel"},
-                      LevelCase{4, "exam straight north"}),
+    ::testing::Values(LevelCase{0, "introduction, hints, steering choice, bus-stop hint"},
+                      LevelCase{1, "right turn at the lights, railway crossing"},
+                      LevelCase{2, "fog, walker on the crossing, reverse parking"},
+                      LevelCase{3, "night, left turn, tunnel"}, LevelCase{4, "exam straight north"},
+                      // The on-screen wheel shown from the start writes its own steering.
+                      LevelCase{1, "right turn with the on-screen wheel", 2}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
-      return "Level" + std::to_string(info.param.route);
+      return "Level" + std::to_string(info.param.route) +
+             (info.param.driving_mode >= 0 ? "Mode" + std::to_string(info.param.driving_mode) : "");
     });
 
 }  // namespace

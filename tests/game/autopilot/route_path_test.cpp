@@ -1,8 +1,10 @@
 // The autopilot's path: where a car lies along it, the side of each bend, and how deep a
 // zone reaches for a car travelling along it.
+#include "game/autopilot/route_path.h"
+
 #include <gtest/gtest.h>
 
-#include "game/autopilot/route_path.h"
+#include <cmath>
 
 namespace {
 
@@ -16,12 +18,11 @@ TEST(RoutePath, ProjectsByDistanceAlongAndSideToTheRight) {
     engine::Vec3 p;
     float s, lateral;
   } cases[] = {
-      {{2, 5, 60}, 40, 0},    // on the line, height ignored
-      {{4, 0, 60}, 40, 2},    // to the right of a northbound car is +x
-      {{0, 0, 60}, 40, -2},
-      {{20, 0, 2}, 118, 2},   // eastbound: right is +z
-      {{2, 0, 110}, -10, 0},  // before the start the first leg goes on
-      {{60, 0, 0}, 158, 0},   // past the end the last leg goes on
+      {{2, 5, 60}, 40, 0},                          // on the line, height ignored
+      {{4, 0, 60}, 40, 2},                          // to the right of a northbound car is +x
+      {{0, 0, 60}, 40, -2},  {{20, 0, 2}, 118, 2},  // eastbound: right is +z
+      {{2, 0, 110}, -10, 0},                        // before the start the first leg goes on
+      {{60, 0, 0}, 158, 0},                         // past the end the last leg goes on
   };
   for (const Case& c : cases) {
     const PathProjection at = path.Project(c.p);
@@ -47,6 +48,41 @@ TEST(RoutePath, ALaterPassOfTheSamePlaceIsFoundNearTheHint) {
   const RoutePath path({{0, 0, 0}, {0, 0, -100}, {0.5f, 0, 0}});
   EXPECT_NEAR(path.Project({0.2f, 0, -20}, 20).s, 20, 0.5f);
   EXPECT_NEAR(path.Project({0.2f, 0, -20}, 180).s, 180, 1.0f);
+}
+
+TEST(RoutePath, RoundedCornersStayInsideBothLegsAndKeepTheEnds) {
+  struct Case {
+    const char* what;
+    RoutePath line;
+    float radius;         // the arc expected (smaller where a leg is short)
+    float inside_x_sign;  // the side of the first leg the arc bends to
+  } cases[] = {
+      {"right turn", RightTurn(), 6, 1},
+      {"left turn", RoutePath({{2, 0, 100}, {2, 0, 0}, {-48, 0, 0}}), 6, -1},
+      {"short last leg", RoutePath({{2, 0, 100}, {2, 0, 0}, {6, 0, 0}}), 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RoutePath rounded = c.line.Rounded(6);
+    ASSERT_FALSE(rounded.Empty());
+    const std::vector<engine::Vec3>& p = rounded.Points();
+    EXPECT_TRUE(p.front() == c.line.Points().front());
+    EXPECT_TRUE(p.back() == c.line.Points().back());
+    for (const engine::Vec3& q : p) {
+      // Never past the corner on either leg: the car does not swing wide.
+      EXPECT_GE((q.x - 2) * c.inside_x_sign, -1e-3f) << q.x << "," << q.z;
+      EXPECT_GE(q.z, -1e-3f) << q.x << "," << q.z;
+    }
+    // A quarter circle instead of two legs of the radius: shorter by (2 - pi/2) r.
+    EXPECT_NEAR(rounded.Length(), c.line.Length() - (2 - engine::kPi / 2) * c.radius, 0.1f);
+    // Its middle passes the corner at r (sqrt 2 - 1).
+    const PathProjection mid = rounded.Project({2, 0, 0});
+    EXPECT_NEAR(std::fabs(mid.lateral), c.radius * (std::sqrt(2.0f) - 1), 0.05f);
+    // The bend is gone: no sample turns as much as a corner.
+    EXPECT_TRUE(rounded.Corners(25).empty());
+  }
+  const RoutePath kink({{0, 0, 100}, {0, 0, 0}, {5, 0, -100}});
+  EXPECT_EQ(kink.Rounded(6).Points().size(), 3u);  // a slight kink is left alone
 }
 
 TEST(RoutePath, AZonesDepthAlongTheTravelFollowsItsYaw) {
