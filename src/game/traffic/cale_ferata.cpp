@@ -102,14 +102,17 @@ void CaleFerata::MoveTrain(float dt) {
     t->transform().SetPosition(next);
 }
 
-void CaleFerata::OnTriggerEntered(engine::GameObject& other) {
-  if (!other.CompareTag(road_tags::kTrain)) return;
-  traffic_go = true;
-  if (!simple) OpenRoad();
+void CaleFerata::OnTriggerEntered(engine::GameObject& /*other*/) {
+  // The train coming onto the road changes nothing: the road stays closed until it has
+  // left the crossing's zone.
 }
 
 void CaleFerata::OnTriggerLeft(engine::GameObject& other) {
   if (!other.CompareTag(road_tags::kTrain)) return;
+  // Only once the train has left the crossing may traffic go: opened as its nose came in,
+  // cars waiting at the barriers would drive into its side.
+  traffic_go = true;
+  if (!simple) OpenRoad();
   train_go = false;
   Stop(train_sound);
   // The lamps flash only while the train runs; once it is gone they must not stay lit.

@@ -1,6 +1,6 @@
 // The railway crossing: open at start, closed with bell and flashing lamps once started,
-// the train run to its target, the road opened as the train reaches the crossing and the
-// train gone once it has passed; started once per drive; the simple crossing; pauses and
+// the train run to its target, the road kept closed while the train is on it and opened,
+// the train gone, once it has passed; started once per drive; the simple crossing; pauses and
 // missing parts. Trigger events are delivered by calling the callbacks.
 #include "game/traffic/cale_ferata.h"
 
@@ -135,26 +135,31 @@ TEST_F(CaleFerataTest, TheWarningLampsAlternateHalfASecondDarkAndHalfLit) {
   for (double l : lit) EXPECT_NEAR(l, 0.5, kFrame) << "lit";
 }
 
-TEST_F(CaleFerataTest, TheTrainAtTheCrossingLetsTrafficGoAndItsLeavingEndsTheRun) {
+TEST_F(CaleFerataTest, TheRoadStaysClosedWhileTheTrainIsOnItAndOpensOnceItHasLeft) {
   Build(false);
   world.Tick(kFrame);
   crossing->Initiate();
   Run(2);
   engine::GameObject& car = world.CreateObject("car");
   car.SetTag(road_tags::kCar);
-  crossing->OnTriggerEntered(car);  // only the train counts
+  crossing->OnTriggerLeft(car);  // only the train counts
   EXPECT_FALSE(crossing->traffic_go);
 
+  // The train on the road: cars still wait at the lowered barriers, the bell still rings.
   crossing->OnTriggerEntered(*train);
+  Run(0.75);
+  EXPECT_FALSE(crossing->traffic_go);
+  EXPECT_TRUE(Booms(Barrier::kBoomClose));
+  EXPECT_TRUE(StopZones(road_tags::kCaleferataStop));
+  EXPECT_TRUE(bell->IsPlaying());
+  EXPECT_TRUE(crossing->train_go);
+  EXPECT_TRUE(train_sound->IsPlaying());
+
+  crossing->OnTriggerLeft(*train);
   EXPECT_TRUE(crossing->traffic_go);
   EXPECT_TRUE(Booms(Barrier::kBoomOpen));
   EXPECT_TRUE(StopZones(road_tags::kUntagged));
   EXPECT_FALSE(bell->IsPlaying());
-  EXPECT_TRUE(train_sound->IsPlaying());
-  EXPECT_TRUE(crossing->train_go);  // still running, lamps still flashing
-
-  Run(0.75);
-  crossing->OnTriggerLeft(*train);
   EXPECT_FALSE(crossing->train_go);
   EXPECT_FALSE(train_sound->IsPlaying());
   EXPECT_TRUE(LampsDark());
