@@ -13,6 +13,7 @@
 #include "app/profile_option.h"
 #include "app/scripted_drive.h"
 #include "app/sim_content_check.h"
+#include "app/sim_services.h"
 #include "app/sim_traffic.h"
 #include "app/sim_vehicle_test.h"
 #include "content/data_paths.h"
@@ -224,6 +225,31 @@ int main(int argc, char** argv) {
   content_check->add_option("--data-dir", data_dir,
                             "the data folder (default: $QUILLRUN_DATA_DIR or the source tree's)");
 
+  CLI::App* services_cmd =
+      cli.add_subcommand("services", "the local game services: achievements, leaderboards, saves");
+  services_cmd->require_subcommand(1);
+  int load_index = 0;
+  struct ServicesEntry {
+    CLI::App* sub;
+    app::ServicesCommand command;
+  };
+  const ServicesEntry services_entries[] = {
+      {services_cmd->add_subcommand("achievements", "sign in and show the achievements screen"),
+       app::ServicesCommand::Achievements},
+      {services_cmd->add_subcommand("leaderboards",
+                                    "sign in (submitting the scores) and show every board"),
+       app::ServicesCommand::Leaderboards},
+      {services_cmd->add_subcommand("saves", "list the saved games, numbered for load"),
+       app::ServicesCommand::Saves},
+      {services_cmd->add_subcommand("save", "save the profile as a new saved game"),
+       app::ServicesCommand::Save},
+      {services_cmd->add_subcommand("load", "load saved game N of the list into the profile"),
+       app::ServicesCommand::Load},
+  };
+  services_entries[4].sub->add_option("N", load_index, "the number shown by saves")->required();
+  for (const ServicesEntry& entry : services_entries)
+    entry.sub->add_option("--profile", profile_path, "the profile file");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -234,6 +260,8 @@ int main(int argc, char** argv) {
   if (*drive) return Drive(drive_cmd, profile_path);
   if (*content_check) return app::RunContentCheck(data_dir.value_or(content::DataDir()), check_map);
   if (*traffic) return Traffic(traffic_cmd);
+  for (const ServicesEntry& entry : services_entries)
+    if (*entry.sub) return app::RunServices(entry.command, load_index, profile_path);
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);
   if (!opened.store) {
