@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/scene_extras.h"
 #include "desktop/view_culling.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
@@ -192,6 +193,7 @@ FramePlan FramePlanner::Plan(engine::World& world, int screen_width, int screen_
     std::sort(view.transparent.begin(), view.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     view.lights = NearestLights(lights, view.eye);
+    AddSceneExtras(world, view);
     plan.views.push_back(std::move(view));
   }
   return plan;

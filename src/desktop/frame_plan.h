@@ -41,6 +41,16 @@ struct LightItem {
   float cos_half_angle = -1;  // spot cone; -1 for the others
 };
 
+// Flat-coloured triangles in world space, drawn unlit: route lines, 3D text and
+// particle billboards, which have no mesh of their own.
+struct FlatBatch {
+  enum class Kind { Line, Text, Particles };
+  Kind kind = Kind::Line;
+  engine::Color color;
+  std::vector<engine::Vec3> vertices;  // three per triangle
+  float distance = 0;                  // from the camera, for blending back to front
+};
+
 struct CameraView {
   engine::Camera* camera = nullptr;
   engine::RenderTarget* target = nullptr;  // null: the screen
@@ -50,6 +60,10 @@ struct CameraView {
   std::vector<DrawItem> opaque;       // front to back
   std::vector<DrawItem> transparent;  // back to front
   std::vector<LightItem> lights;      // at most kMaxViewLights
+  // Opaque ones (lines, text) after the meshes; see-through ones (particles) back to
+  // front with the transparent meshes' pass.
+  std::vector<FlatBatch> flat_opaque;
+  std::vector<FlatBatch> flat_transparent;
 };
 
 struct FramePlan {

@@ -12,6 +12,9 @@ namespace {
 // Render targets unused this many frames give their memory back.
 constexpr std::int64_t kTargetIdleFrames = 600;
 
+// One renderer per window and context; the HUD drawer finds the pictures through it.
+const GlRenderer* g_active_renderer = nullptr;
+
 void SetColor3(GLint location, const engine::Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 void SetVec3(GLint location, const engine::Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
@@ -44,7 +47,10 @@ ScaledSize ScaleResolution(int window_width, int window_height, float render_sca
   return {scaled(window_width), scaled(window_height)};
 }
 
+const GlRenderer* GlRenderer::Active() { return g_active_renderer; }
+
 GlRenderer::~GlRenderer() {
+  if (g_active_renderer == this) g_active_renderer = nullptr;
   Free(scene_buffer_);
   for (auto& [target, fb] : targets_) Free(fb);
   if (particle_vbo_) glDeleteBuffers(1, &particle_vbo_);
@@ -71,6 +77,7 @@ bool GlRenderer::Init(std::string* error) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glBindVertexArray(0);
   glEnable(GL_PROGRAM_POINT_SIZE);
+  g_active_renderer = this;
   return true;
 }
 
@@ -124,6 +131,13 @@ GLuint GlRenderer::TargetTexture(const engine::RenderTarget* target) const {
   return it == targets_.end() ? 0 : it->second.color;
 }
 
+GLuint GlRenderer::TargetTextureNamed(const std::string& name) const {
+  const Framebuffer* best = nullptr;
+  for (const auto& [target, fb] : targets_)
+    if (fb.color && fb.name == name && (!best || fb.used_frame > best->used_frame)) best = &fb;
+  return best ? best->color : 0;
+}
+
 void GlRenderer::RenderFrame(engine::World& world, int window_width, int window_height) {
   ++frame_;
   window_width = std::max(1, window_width);
@@ -151,8 +165,15 @@ void GlRenderer::RenderFrame(engine::World& world, int window_width, int window_
       Framebuffer& fb = targets_[view.target];
       if (!Ensure(fb, view.width, view.height, true)) continue;
       fb.used_frame = frame_;
+      fb.name = view.target->name;
       glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
       DrawView(view);
+      // Blending left the alpha channel below one where glass was drawn; the picture is
+      // shown on the HUD, where that would let the scene through.
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       ++view.target->frames_rendered;
     } else {
       if (!scene_ready) continue;
@@ -206,10 +227,12 @@ void GlRenderer::DrawView(const CameraView& view) {
   SetSceneUniforms(view);
   glDisable(GL_BLEND);
   DrawItems(view, view.opaque);
+  DrawFlat(view, view.flat_opaque);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawItems(view, view.transparent);
+  DrawFlat(view, view.flat_transparent);
   DrawPrecipitation(view);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -300,6 +323,29 @@ void GlRenderer::DrawItems(const CameraView& view, const std::vector<DrawItem>& 
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->index_count, GL_UNSIGNED_INT, nullptr);
   }
+}
+
+void GlRenderer::DrawFlat(const CameraView& view, const std::vector<FlatBatch>& batches) {
+  if (batches.empty()) return;
+  particles_.Use();
+  const Mat4 vp = view.projection * view.view;
+  glUniformMatrix4fv(particles_.Uniform("u_view_projection"), 1, GL_FALSE, vp.data());
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  // Text and lines sit on or just over a surface: pulled a little towards the eye they
+  // win the depth test against it.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  for (const FlatBatch& b : batches) {
+    if (b.vertices.empty()) continue;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(engine::Vec3)),
+                 b.vertices.data(), GL_STREAM_DRAW);
+    glUniform4f(particles_.Uniform("u_color"), b.color.r, b.color.g, b.color.b,
+                std::clamp(b.color.a, 0.0f, 1.0f));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  scene_.Use();
 }
 
 void GlRenderer::DrawPrecipitation(const CameraView& view) {

@@ -42,6 +42,13 @@ class GlRenderer {
 
   // The colour texture a render target's camera draws into; 0 before its first render.
   GLuint TargetTexture(const engine::RenderTarget* target) const;
+  // The texture of the render target of that name drawn most recently (the HUD's
+  // pictures name their targets: "mirror_l", "minimap", "backup_camera"); 0 when none
+  // has been drawn.
+  GLuint TargetTextureNamed(const std::string& name) const;
+  // The renderer that was initialised last and still lives: the HUD drawer shows its
+  // targets' pictures unless it is given a renderer of its own.
+  static const GlRenderer* Active();
   // What the last frame drew.
   const FramePlan& LastPlan() const { return plan_; }
 
@@ -57,6 +64,7 @@ class GlRenderer {
     int width = 0, height = 0;
     bool texture = false;  // colour in a texture (targets) or a renderbuffer (scene)
     std::int64_t used_frame = 0;
+    std::string name;  // the target's, kept here: the target itself may be gone
   };
   bool Ensure(Framebuffer& fb, int width, int height, bool texture);
   static void Free(Framebuffer& fb);
@@ -64,6 +72,7 @@ class GlRenderer {
   void DrawSky(const CameraView& view);
   void DrawItems(const CameraView& view, const std::vector<DrawItem>& items);
   void DrawPrecipitation(const CameraView& view);
+  void DrawFlat(const CameraView& view, const std::vector<FlatBatch>& batches);
   void SetSceneUniforms(const CameraView& view);
 
   GlProgram scene_, sky_, particles_;

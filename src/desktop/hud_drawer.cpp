@@ -4,8 +4,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
+#include "desktop/gl_renderer.h"
+#include "desktop/hud_icons.h"
+#include "platform/game_object.h"
+#include "platform/render.h"
+#include "platform/transform.h"
 #include "platform/ui.h"
 
 namespace desktop {
@@ -69,20 +76,128 @@ void Text(ImDrawList* dl, ImFont* font, const Box& b, const std::string& text, f
   dl->AddText(font, size, {x, y}, color, text.c_str());
 }
 
-void DrawWidget(ImDrawList* dl, ImFont* font, const engine::Widget& w, float screen_height) {
+// A button's panel: its colour darkened under a see-through fill, its colour round it.
+constexpr float kPanelFill = 0.5f, kPanelFillPressed = 0.72f, kPanelTint = 0.35f;
+// A touch catcher at least this share of the screen both ways is a drag area, not a control.
+constexpr float kFullScreenShare = 0.9f;
+
+Color Mix(const Color& a, const Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+// The angle the widget's transform turns it by on screen, counter-clockwise.
+float ScreenAngle(const engine::Widget& w) {
+  const engine::Vec3 right = w.transform().Rotation() * engine::Vec3::Right();
+  return std::atan2(right.y, right.x);
+}
+
+// A visible label with text or a sprite among the widget's children: what a button shows.
+struct Content {
+  bool caption = false;
+  bool picture = false;
+};
+Content ContentOf(const engine::GameObject& o) {
+  Content c;
+  for (const engine::Transform* child : o.transform().Children()) {
+    const engine::GameObject& g = child->game_object();
+    if (!g.ActiveInHierarchy()) continue;
+    if (const auto* l = g.GetComponent<engine::Label>(); l && l->enabled() && !l->text.empty())
+      c.caption = true;
+    if (const auto* sp = g.GetComponent<engine::Sprite>(); sp && sp->enabled()) c.picture = true;
+  }
+  return c;
+}
+
+const engine::Button* ParentButton(const engine::Widget& w) {
+  const engine::Transform* parent = w.transform().Parent();
+  return parent ? parent->game_object().GetComponent<engine::Button>() : nullptr;
+}
+
+struct DrawContext {
+  ImDrawList* dl;
+  ImFont* font;
+  const GlRenderer* renderer;
+  engine::World& world;
+  float width, height;
+};
+
+// Whether some camera of the world draws into a target of that name (its picture may
+// not have been drawn yet, a throttled mirror between its frames).
+bool IsTargetName(engine::World& world, const std::string& name) {
+  for (const engine::Camera* c : world.FindObjectsOfType<engine::Camera>(true))
+    if (c->target && c->target->name == name) return true;
+  return false;
+}
+
+void DrawButton(const DrawContext& ctx, const engine::Button& button, const Box& b, float alpha) {
+  const float a = alpha * button.color.a * (button.is_enabled ? 1.0f : 0.5f);
+  if (a <= 0) return;  // a see-through grip or catcher
+  const Content content = ContentOf(button.game_object());
+  const std::string& name = button.game_object().Name();
+  const bool has_icon = HasIcon(name);
+  if (!content.caption && !content.picture && !has_icon &&
+      b.max.x - b.min.x >= ctx.width * kFullScreenShare &&
+      b.max.y - b.min.y >= ctx.height * kFullScreenShare)
+    return;  // the camera drag area: it takes the touches that miss the controls
+  const float rounding = std::min(14.0f, std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.25f);
+  const Color fill = Mix({0.06f, 0.08f, 0.11f, 1}, button.color, kPanelTint);
+  const float fill_alpha = button.IsPressed() ? kPanelFillPressed : kPanelFill;
+  ctx.dl->AddRectFilled(b.min, b.max, ToImColor(fill, a * fill_alpha), rounding);
+  ctx.dl->AddRect(b.min, b.max, ToImColor(button.color, a * 0.85f), rounding, 0, 2);
+  // A control with nothing of its own on it shows the icon of its name.
+  if (!content.caption && !content.picture && has_icon) {
+    const float inset = std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.18f;
+    DrawIcon(ctx.dl, ctx.font, name,
+             {{b.min.x + inset, b.min.y + inset}, {b.max.x - inset, b.max.y - inset},
+              ScreenAngle(button)},
+             ToImColor(button.color, a));
+  }
+}
+
+void DrawSprite(const DrawContext& ctx, const engine::Sprite& sprite, const Box& b, float alpha) {
+  const engine::Button* owner = ParentButton(sprite);
+  // A captioned control shows its text; its picture slot stays empty.
+  if (owner && ContentOf(owner->game_object()).caption) return;
+  if (sprite.picture == "button") return;
+  Color color = sprite.color;
+  if (owner) {  // an icon carries its control's state colour (lit signals, the seatbelt)
+    color.r *= owner->color.r;
+    color.g *= owner->color.g;
+    color.b *= owner->color.b;
+  }
+  const ImU32 tint = ToImColor(color, alpha);
+  if (!sprite.picture.empty()) {
+    if (const GLuint texture = ctx.renderer ? ctx.renderer->TargetTextureNamed(sprite.picture) : 0) {
+      // Render targets have their first row at the bottom; ImGui's pictures at the top.
+      ctx.dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), b.min,
+                       b.max, {0, 1}, {1, 0}, tint);
+      return;
+    }
+    if (IsTargetName(ctx.world, sprite.picture)) {
+      ctx.dl->AddRectFilled(b.min, b.max, ToImColor(Color(0.05f, 0.05f, 0.06f), alpha));
+      return;
+    }
+    if (DrawIcon(ctx.dl, ctx.font, sprite.picture, {b.min, b.max, ScreenAngle(sprite)}, tint))
+      return;
+  }
+  const Box f = Filled(b, sprite.FillAmount(), engine::FillDirection::LeftToRight);
+  ctx.dl->AddRectFilled(f.min, f.max, tint);
+}
+
+void DrawWidget(const DrawContext& ctx, const engine::Widget& w) {
+  ImDrawList* dl = ctx.dl;
+  ImFont* font = ctx.font;
   const float alpha = w.EffectiveAlpha();
   if (alpha <= 0) return;
-  const Box b = ToBox(w.ScreenRect(), screen_height);
+  const Box b = ToBox(w.ScreenRect(), ctx.height);
   if (b.max.x <= b.min.x || b.max.y <= b.min.y) return;
   const ImU32 color = ToImColor(w.color, alpha);
   if (const auto* label = dynamic_cast<const engine::Label*>(&w)) {
     Text(dl, font, b, label->text, static_cast<float>(label->font_size), label->alignment, color);
   } else if (const auto* button = dynamic_cast<const engine::Button*>(&w)) {
-    const Color c = button->IsPressed() ? Shade(w.color, 0.75f) : w.color;
-    dl->AddRectFilled(b.min, b.max, ToImColor(c, alpha * (button->is_enabled ? 1.0f : 0.5f)), 6);
+    DrawButton(ctx, *button, b, alpha);
   } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&w)) {
-    const Box f = Filled(b, sprite->FillAmount(), engine::FillDirection::LeftToRight);
-    dl->AddRectFilled(f.min, f.max, color);
+    DrawSprite(ctx, *sprite, b, alpha);
   } else if (const auto* slider = dynamic_cast<const engine::Slider*>(&w)) {
     dl->AddRectFilled(b.min, b.max, ToImColor(Shade(w.color, 0.35f), alpha), 4);
     const Box f = Filled(b, slider->Value(), slider->direction);
@@ -144,10 +259,11 @@ void HudDrawer::Draw(engine::World& world, int width, int height) {
   io.DeltaTime = 1.0f / 60;  // ImGui animates nothing of ours; it only wants a positive step
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
-  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const DrawContext ctx{ImGui::GetBackgroundDrawList(), font_,
+                        renderer_ ? renderer_ : GlRenderer::Active(), world,
+                        static_cast<float>(width), static_cast<float>(height)};
   // Widgets lay out against the world's screen, which the presenter keeps at the window's.
-  for (const engine::Widget* w : world.Ui().DrawOrder())
-    DrawWidget(dl, font_, *w, static_cast<float>(height));
+  for (const engine::Widget* w : world.Ui().DrawOrder()) DrawWidget(ctx, *w);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -2,7 +2,11 @@
 // lists: labels, sprites, buttons, sliders, progress bars, text inputs and text lists,
 // in the toolkit's draw order, at their screen rectangles and opacities. ImGui only
 // draws here: fingers are routed to the widgets by our own input (several at once).
-// Sprites are drawn as rectangles of their colour until pictures have pixels.
+// Buttons are rounded see-through panels under their caption or icon; a button that only
+// catches touches (see-through, or a full-screen drag area with nothing on it) draws
+// nothing. A sprite whose picture names a render target shows that target's texture
+// (mirror images, the minimap, the backup camera); other pictures are vector drawings
+// by name, or rectangles of the sprite's colour when the name is not known.
 #pragma once
 
 #include <string>
@@ -13,6 +17,8 @@ struct ImGuiContext;
 struct ImFont;
 
 namespace desktop {
+
+class GlRenderer;
 
 class HudDrawer {
  public:
@@ -26,8 +32,11 @@ class HudDrawer {
   bool Init(std::string* error);
   // Draws onto the bound frame buffer, `width` x `height` pixels.
   void Draw(engine::World& world, int width, int height);
+  // Where render targets' pictures come from; without one, GlRenderer::Active().
+  void SetRenderer(const GlRenderer* renderer) { renderer_ = renderer; }
 
  private:
+  const GlRenderer* renderer_ = nullptr;
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;
   bool backend_ = false;
