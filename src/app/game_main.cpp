@@ -30,8 +30,10 @@
 #include "desktop/input_bindings.h"
 #include "desktop/input_device.h"
 #include "desktop/input_replay.h"
+#include "desktop/url_opener.h"
 #include "desktop/window.h"
 #include "engine/physics/bullet_physics.h"
+#include "engine/services/social_local.h"
 #include "engine/vehicle/drive_test.h"
 #include "game/autopilot/autopilot.h"
 #include "game/controls/input_controller.h"
@@ -39,6 +41,8 @@
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
+#include "game/services/ads_wrapper.h"
+#include "game/services/social_wrapper.h"
 #include "game/services/startup_hooks.h"
 #include "game/vehicle/track_host.h"
 #include "game/vehicle/vehicle.h"
@@ -787,7 +791,13 @@ int main(int argc, char** argv) {
   std::cout << "profile: " << opened.path << "\n\n";
   ShowProgress();
 
-  // Start-up order: the services and the persistent event raiser, then the drive.
+  // Start-up order: the services and the persistent event raiser, then the drive. Shares
+  // go beside the profile; pages open in the desktop's browser.
+  engine::LocalSocial::Process().SetDataFolder(app::DataFolderOf(opened.path));
+  static desktop::XdgUrlOpener url_opener;
+  engine::SetUrlOpener(&url_opener);
+  Tandrel::GlobalAdsWrapper::RegisterStartup();
+  Tandrel::SocialWrapper::RegisterStartup();
   Tandrel::StartupHooks::RunOnce();
   std::cout << '\n';
 

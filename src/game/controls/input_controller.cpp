@@ -8,6 +8,8 @@
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
+#include "game/services/ads_wrapper.h"
+#include "game/services/social_wrapper.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/game_object.h"
@@ -276,7 +278,7 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
   } else if (ready_race) {
     if (!isDown) NotAvailable("Multiplayer race ready");
   } else if (watch_rewarded) {
-    if (!isDown) NotAvailable("Rewarded video");
+    if (!isDown) WatchRewarded();
   } else if (multiplayer_cb) {
     if (!isDown) {
       if (FlyPanel* p = PanelNamed(world(), "Panel_Multiplayer")) {
@@ -290,7 +292,7 @@ void InputController::ScreenAction(MainGameplay* m, bool isDown) {
   } else if (multiplayer_stats) {
     // Nothing.
   } else if (share_fb) {
-    if (!isDown) NotAvailable("Sharing");
+    if (!isDown) ShareFb();
   } else if (refill) {
     if (!isDown) m->Refill();
   } else if (flip_vehicle) {
@@ -308,4 +310,20 @@ void InputController::Restart() {
 
 void InputController::NextLevel() {
   if (MainGameplay* m = Main()) m->NextRoute();
+}
+
+// The reward may come long after the press, or with a later video: it looks the drive up
+// again then, and a drive that is gone gets nothing.
+void InputController::WatchRewarded() {
+  Tandrel::GlobalAdsWrapper::Instance().ShowRewardedVideo([] {
+    engine::log::Info("Video completed - Offer a reward to the player");
+    if (MainGameplay* m = MainGameplay::Instance()) m->DoubleXP();
+  });
+}
+
+void InputController::ShareFb() {
+  Tandrel::SocialWrapper::Instance().ShareFB([] {
+    // The main menu's statistics show the share; there is no menu during a drive.
+    Level::SetFbShared(1);
+  });
 }

@@ -65,5 +65,8 @@ class InputController : public engine::Component {
   VehicleController* Controller();
   void NextLevel();
   void Restart();
+  // The result screen's double points and share.
+  void WatchRewarded();
+  void ShareFb();
   bool hooked_ = false;
 };

@@ -12,6 +12,7 @@
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
+#include "game/services/ads_wrapper.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/ai_traffic_bikes.h"
 #include "game/traffic/ai_traffic_humans.h"
@@ -74,7 +75,10 @@ bool MainGameplay::IsNight() const {
 
 bool MainGameplay::IsRaining() const { return weather_sky && weather_sky->IsPrecipitating(); }
 
-void MainGameplay::OnStart() { controller_connected = false; }
+void MainGameplay::OnStart() {
+  controller_connected = false;
+  Tandrel::GlobalAdsWrapper::Instance().ShowBanner(Tandrel::BannerPosition::Top);
+}
 
 void MainGameplay::CustomSetUp() {
   if (testmode) {

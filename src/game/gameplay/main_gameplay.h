@@ -404,7 +404,8 @@ class MainGameplay : public Tandrel::ComponentSingleton<MainGameplay>,
 
  protected:
   void CustomSetUp() override;
-  // The first frame: no gamepad is taken as connected until the input says so again.
+  // The first frame: no gamepad is taken as connected until the input says so again, and
+  // the banner ad goes up at the top.
   void OnStart() override;
   void CustomDestroy() override;
 

@@ -5,6 +5,7 @@
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
+#include "game/services/ads_wrapper.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
 #include "platform/log.h"
@@ -30,10 +31,14 @@ void MainGameplay::EnteredFinish() {
 }
 
 void MainGameplay::UpdateCompletion(float now) {
-  // The full-screen ad waits 1 s after its last request.
+  // The full-screen ad waits 1 s after its last request; a player on a gamepad is not
+  // shown one.
   if (show_fullad && now - last_update_showfullad > 1.0f) {
     show_fullad = false;
-    ++full_ads_shown;
+    if (!controller_connected) {
+      Tandrel::GlobalAdsWrapper::Instance().ShowInterstitial();
+      ++full_ads_shown;
+    }
   }
   // A lesson is won 1.5 s after the finish was entered; a challenge is judged by its goal
   // on the first frame after it.
@@ -65,6 +70,7 @@ void MainGameplay::JobComplete(bool win) {
 
   if (win) {
     Show(container_win, true);
+    rewarded_video_available = Tandrel::GlobalAdsWrapper::Instance().IsRewardVideoAvailable();
     Show(btn_watch_rewarded, rewarded_video_available);
     xp_points += 1500;
     SetText(jobdone_title, challenge > 0 ? "Challenge Complete" : world().Texts().Get("levelcomplete"));

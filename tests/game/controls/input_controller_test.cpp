@@ -336,9 +336,7 @@ TEST_F(InputDrive, ControlsWithoutTheirSubsystemSayNotAvailable) {
       {"btn_cam", &InputController::camera},        // pressed
       {"btn_zoom", &InputController::minimap_zoom},  // the rest released
       {"btn_srace", &InputController::start_race},
-      {"btn_rrace", &InputController::ready_race},
-      {"btn_video", &InputController::watch_rewarded},
-      {"btn_share", &InputController::share_fb}};
+      {"btn_rrace", &InputController::ready_race}};
   engine::ScopedLogCapture log;
   for (const auto& [name, flag] : missing) {
     Control(name, flag);
@@ -348,7 +346,7 @@ TEST_F(InputDrive, ControlsWithoutTheirSubsystemSayNotAvailable) {
   int said = 0;
   for (const engine::LogLine& l : log.Lines())
     if (l.text.find("not available yet") != std::string::npos) ++said;
-  EXPECT_EQ(said, 6);
+  EXPECT_EQ(said, 4);
 }
 
 // The next button follows the challenge chain of the catalogue.
