@@ -365,15 +365,22 @@ void Autopilot::PedestrianCrossing(Target& t, RoadFeature& f) {
 
   // The walker is in the way when it stands in the car's strip, or would get there before
   // the car is past its line: heading for it at its pace, or setting off from where it
-  // stands; one that has only just stopped at the kerb stays there a while.
+  // stands once it has stood there as long as it did last time.
   const float gap = std::fabs(w.lateral - lateral_) - (half_width_ + 0.7f);
-  f.walker_still = std::fabs(across) < 0.1f ? f.walker_still + dt : 0;
+  if (std::fabs(across) < 0.1f) {
+    f.walker_still += dt;
+  } else {
+    if (f.walker_still > 0.2f) f.walker_pause = f.walker_still;
+    f.walker_still = 0;
+    f.walker_pace = std::max(f.walker_pace, std::fabs(across));
+  }
   const float to_line = w.s + 0.8f + half_length_ - s_;
   const float speed = controller_->vehicleSpeed_Km / 3.6f;
   const float to_clear = speed > 1 ? to_line / std::max(speed, 2.0f) : 1.0f + to_line / 3.0f;
   float reaches = kInfinity;
   if (f.walker_still > 0) {
-    reaches = (f.walker_still < 1.5f ? 2.0f : 0.0f) + gap / kWalkingPace;
+    const float stays = std::max(f.walker_pause - f.walker_still, 0.0f);
+    reaches = stays + gap / std::max(f.walker_pace, kWalkingPace);
   } else if (across * (lateral_ - w.lateral) > 0) {
     reaches = gap / std::fabs(across);
   }

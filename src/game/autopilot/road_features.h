@@ -49,7 +49,9 @@ struct RoadFeature {
   // A pedestrian crossing's walker as last seen, to tell where it is heading.
   engine::Vec3 walker_last;
   bool walker_seen = false;
-  float walker_still = 0;  // seconds it has stood still
+  float walker_still = 0;   // seconds it has stood still
+  float walker_pause = -1;  // how long it stood at the kerb last time; negative: not seen
+  float walker_pace = 0;    // the fastest it has been seen to walk, m/s
 
   float Near() const { return s - half_depth; }
   float Far() const { return s + half_depth; }

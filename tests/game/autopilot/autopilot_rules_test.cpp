@@ -1,0 +1,142 @@
+// The autopilot on small lessons laid out for one rule each: it comes to a full stop in a
+// stop sign's window, waits at a red head and drives on at green, waits for the walker (or
+// runner) on a pedestrian crossing without touching it, signals before a turn, and backs into the
+// finish where the lesson asks for reverse parking; every one won without a mistake.
+#include <string>
+
+#include "autopilot_scene.h"
+#include "game/traffic/trecere_pietoni.h"
+
+namespace {
+
+using autopilot_scene::AutopilotScene;
+
+class AutopilotRules : public AutopilotScene {
+ protected:
+  // A straight lesson north from the origin to a finish 80 m on.
+  void Straight() {
+    lesson.gps = {{0, 0.5f, 0}, {0, 0.5f, -80}};
+    lesson.finish = {{0, 1, -80}, {6, 4, 4}};
+  }
+  void ExpectWonCleanly() {
+    ASSERT_TRUE(main->jobcomplete)
+        << "no result; waiting for '" << autopilot->WaitingFor() << "', messages: " << Messages();
+    EXPECT_TRUE(main->drive_won) << Messages();
+    EXPECT_EQ(main->tot_mistakes, 0) << Messages();
+  }
+};
+
+TEST_F(AutopilotRules, ComesToAFullStopInTheStopSignsWindow) {
+  Straight();
+  lesson.zones = {{"stop", {{0, 1, -35}, {6, 4, 2}}}};
+  ASSERT_NO_FATAL_FAILURE(Drive());
+  ExpectWonCleanly();
+  EXPECT_TRUE(Shown("STOP\n+50 XP")) << Messages();
+  EXPECT_TRUE(waited_for.count("stop sign"));
+}
+
+TEST_F(AutopilotRules, WaitsAtARedHeadAndDrivesOnAtGreen) {
+  Straight();
+  // Ours is the second head: the first one's turn is green as the car comes up.
+  lesson.network.traffic_lights = {
+      {.name = "light",
+       .position = {0, 0, -40},
+       .green_time = 11,
+       .heads = {{.name = "cross", .stop_line = {{-9, 1, -43}, {1, 4, 6}}},
+                 {.name = "ours", .stop_line = {{0, 1, -32}, {6, 4, 1}}}}}};
+  ASSERT_NO_FATAL_FAILURE(Drive());
+  ExpectWonCleanly();
+  EXPECT_TRUE(waited_for.count("red light"));
+  EXPECT_TRUE(Shown("Green light\n+100 XP")) << Messages();
+  EXPECT_FALSE(Shown("Red light!\n-100 XP"));
+}
+
+struct WalkerCase {
+  const char* what;
+  float z;      // where the crossing lies on the way
+  float speed;  // of the walker, m/s
+  float pause;  // at each kerb, s
+};
+
+class AutopilotWalkers : public AutopilotRules, public ::testing::WithParamInterface<WalkerCase> {};
+
+TEST_P(AutopilotWalkers, WaitsForTheWalkerOnTheCrossingAndNeverTouchesIt) {
+  const WalkerCase c = GetParam();
+  Straight();
+  lesson.network.pedestrian_crossings = {{.name = "zebra",
+                                          .crossing_area = {{0, 1, c.z}, {8, 4, 3}},
+                                          .rule_zone = {{0, 1, c.z}, {8, 4, 3}},
+                                          .stop0 = {{2, 1, c.z + 5}, {4, 4, 1}},
+                                          .stop1 = {{-2, 1, c.z - 5}, {4, 4, 1}},
+                                          .walk = {{6, 0, c.z}, {-6, 0, c.z}},
+                                          .walk_speed = c.speed,
+                                          .pause_at_ends = c.pause}};
+  ASSERT_NO_FATAL_FAILURE(Drive());
+  ExpectWonCleanly();
+  EXPECT_TRUE(waited_for.count("pedestrian crossing"));
+  EXPECT_FALSE(Shown("Pedestrian!\n-250 XP"));
+  EXPECT_FALSE(Shown("Crashed!\n-150 XP"));
+  auto* zebra = network.Get<TrecerePietoni>("zebra");
+  ASSERT_NE(zebra, nullptr);
+  EXPECT_FALSE(zebra->WasHit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, AutopilotWalkers,
+                         ::testing::Values(
+                             // Sets off from the kerb on the car's side as the drive starts: on the
+                             // crossing as the car comes up.
+                             WalkerCase{"Walker", -25, 1.2f, 4},
+                             // Back and forth at a run: the area round the crossing is no warning
+                             // enough, the car must see where it heads and how fast.
+                             WalkerCase{"Runner", -35, 3, 4}),
+                         [](const ::testing::TestParamInfo<WalkerCase>& info) {
+                           return std::string(info.param.what);
+                         });
+
+struct TurnCase {
+  const char* what;
+  const char* tag;
+  float east;  // +1 a right turn, -1 a left one
+};
+
+class AutopilotTurns : public AutopilotRules, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(AutopilotTurns, SignalsBeforeTheTurnAndTurnsIntoTheNewRoad) {
+  const TurnCase c = GetParam();
+  lesson.gps = {{0, 0.5f, 0}, {0, 0.5f, -50}, {c.east * 50, 0.5f, -50}};
+  lesson.finish = {{c.east * 50, 1, -50}, {4, 4, 6}};
+  // Just before the corner, where a learner must already be signalling.
+  lesson.zones = {{c.tag, {{0, 1, -40}, {6, 4, 2}}}};
+  ASSERT_NO_FATAL_FAILURE(Drive());
+  ExpectWonCleanly();
+  EXPECT_TRUE(Shown("Signalled\n+50 XP")) << Messages();
+  EXPECT_FALSE(Shown("No signal!\n-50 XP"));
+  // It turned: the car finished facing along the new road.
+  const engine::Vec3 f = main->vehicle->transform().Forward();
+  EXPECT_GT(f.x * c.east, 0.9f) << f.x << "," << f.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, AutopilotTurns,
+                         ::testing::Values(TurnCase{"Right", "blinkerRight", 1},
+                                           TurnCase{"Left", "blinkerLeft", -1}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                           return std::string(info.param.what);
+                         });
+
+TEST_F(AutopilotRules, BacksIntoTheFinishWhereReverseParkingIsAsked) {
+  Straight();
+  lesson.finish = {{0, 1, -70}, {4, 4, 6}};
+  lesson.zones = {{"reverse_park", {{0, 1, -40}, {6, 4, 2}}}};
+  ASSERT_NO_FATAL_FAILURE(Drive());
+  ExpectWonCleanly();
+  EXPECT_TRUE(autopilot->ReverseParking());
+  EXPECT_TRUE(Shown("Park in reverse")) << Messages();
+  EXPECT_FALSE(Shown("Park in reverse\n-25 XP"));
+  EXPECT_TRUE(main->gear_reverse);
+  // It drove past the finish and came back into it: it stands in it facing on.
+  const engine::Vec3 p = main->vehicle->transform().Position();
+  EXPECT_NEAR(p.z, -70, 3.0f);
+  EXPECT_NEAR(p.x, 0, 1.5f);
+}
+
+}  // namespace
