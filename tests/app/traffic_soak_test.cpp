@@ -1,0 +1,184 @@
+// The traffic soak: every map of the game's content, at the highest detail range, ten
+// simulated minutes of traffic round the parked player's vehicle, run once per map and
+// read by every check below; and the `quillrun-sim traffic` command's JSON.
+#include "app/sim_traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "content/data_paths.h"
+#include "content/game_content.h"
+#include "engine/physics/bullet_physics.h"
+#include "engine/store/memory_store.h"
+#include "game/profile/level.h"
+#include "game/traffic/ai_traffic.h"
+#include "platform/world.h"
+#include "run_program.h"
+
+namespace {
+
+// Map ids run 0..19; a map the content does not have is skipped.
+constexpr int kMapIds = 20;
+constexpr double kMinutes = 10;
+
+// One soak per map and process: ctest runs each map's test on its own, and a process that
+// runs both checks of a map (the disabled one asked for) soaks it once.
+const app::TrafficRunReport* Soak(int map) {
+  static std::map<int, std::unique_ptr<app::TrafficRunReport>> runs;
+  if (auto it = runs.find(map); it != runs.end()) return it->second.get();
+  engine::MemoryPreferenceStore store;
+  Level::UseStore(&store);
+  std::unique_ptr<app::TrafficRunReport> report;
+  {
+    engine::World world;
+    engine::InstallPhysics(world);
+    const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+    if (std::find(content.maps.begin(), content.maps.end(), map) != content.maps.end())
+      report = std::make_unique<app::TrafficRunReport>(
+          app::RunTraffic(world, {.map = map, .detail = 3, .minutes = kMinutes}));
+  }
+  Level::UseStore(nullptr);
+  return (runs[map] = std::move(report)).get();
+}
+
+std::string Text(const app::TrafficRunReport& r) {
+  std::ostringstream out;
+  app::PrintTrafficText(r, out);
+  return out.str();
+}
+
+class TrafficSoak : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
+  const app::TrafficRunReport* r = Soak(GetParam());
+  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+  SCOPED_TRACE(Text(*r));
+  ASSERT_TRUE(r->started) << r->error;
+  EXPECT_DOUBLE_EQ(r->drive_seconds, kMinutes * 60);
+  EXPECT_GT(r->tally.spawned.at("car"), 0);
+  EXPECT_GT(r->tally.returned.at("car"), 0) << "no car ever despawned";
+  EXPECT_EQ(r->tally.Leaked(), 0);
+  EXPECT_EQ(r->tally.taken, r->tally.live);
+  EXPECT_EQ(r->tally.counted_by_spawners, r->tally.live);
+}
+
+// The checks below fail today for faults of the agents and maps, and are disabled until
+// those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
+//
+// Red heads: a car brakes for a head only once its body (or sensor) meets the head's 1 m
+// deep zone, at 6.5/s, which from 5.5 m/s carries it about a metre, so one that learns of
+// the red as its body enters leaves the zone on the far side; one that entered on yellow
+// forgets the head and may leave the zone after it has turned red.
+TEST_P(TrafficSoak, DISABLED_TenMinutesRunNoRedHead) {
+  const app::TrafficRunReport* r = Soak(GetParam());
+  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+  SCOPED_TRACE(Text(*r));
+  ASSERT_TRUE(r->started) << r->error;
+  EXPECT_TRUE(r->tally.red_light_passes.empty());
+}
+
+// Long models swing over the pavements at corners, pedestrians turning aside still bump
+// each other, and cars and bikes touch in the lanes.
+TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
+  const app::TrafficRunReport* r = Soak(GetParam());
+  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+  SCOPED_TRACE(Text(*r));
+  ASSERT_TRUE(r->started) << r->error;
+  EXPECT_TRUE(r->tally.collisions.empty());
+}
+
+// On some of the generated maps a car stands for minutes with nothing in front and no
+// stop rule holding it.
+TEST_P(TrafficSoak, DISABLED_TenMinutesLeaveNoAgentStuckWithAFreeRoad) {
+  const app::TrafficRunReport* r = Soak(GetParam());
+  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+  SCOPED_TRACE(Text(*r));
+  ASSERT_TRUE(r->started) << r->error;
+  EXPECT_TRUE(r->tally.stuck.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, TrafficSoak, ::testing::Range(0, kMapIds),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "map" + std::to_string(info.param);
+                         });
+
+TEST(TrafficSoakMaps, EveryMapOfTheContentIsAmongTheSoakedIds) {
+  engine::World world;
+  for (int map : content::RegisterGameContent(world, content::DataDir()).maps) {
+    EXPECT_GE(map, 0);
+    EXPECT_LT(map, kMapIds);
+  }
+}
+
+TEST(TrafficRunSeeds, TheRunsSeedReachesEverySpawnerAndSeedsDiffer) {
+  const app::SpawnerSeeds a = app::SeedsFor(1), b = app::SeedsFor(2);
+  EXPECT_NE(a.cars, b.cars);
+  EXPECT_NE(a.cars, a.bikes);
+  EXPECT_NE(a.bikes, a.people);
+  engine::MemoryPreferenceStore store;
+  Level::UseStore(&store);
+  engine::World world;
+  engine::InstallPhysics(world);
+  content::RegisterGameContent(world, content::DataDir());
+  const app::TrafficRunReport r = app::RunTraffic(world, {.map = 0, .minutes = 0.05, .seed = 2});
+  ASSERT_TRUE(r.started) << r.error;
+  auto* cars = world.Find("AI_Traffic");
+  ASSERT_NE(cars, nullptr);
+  EXPECT_EQ(cars->GetComponent<AI_Traffic>()->seed, b.cars);
+  EXPECT_TRUE(cars->GetComponent<AI_Traffic>()->Running());
+  Level::UseStore(nullptr);
+}
+
+TEST(SimTrafficCommand, PrintsTheCountsAsJsonWithExactlyTheseKeys) {
+  const ProgramResult r =
+      RunProgram(QUILLRUN_SIM_PATH, {"traffic", "--map", "0", "--minutes", "1", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  std::set<std::string> keys;
+  for (const auto& [key, value] : j.items()) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"spawned", "returned", "live", "in_pool",
+                                         "red_light_passes", "ai_collisions", "stuck"}));
+  for (const char* side : {"spawned", "returned"}) {
+    std::set<std::string> kinds;
+    for (const auto& [kind, count] : j[side].items()) {
+      kinds.insert(kind);
+      EXPECT_TRUE(count.is_number_integer());
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"car", "bike", "pedestrian"})) << side;
+  }
+  EXPECT_GT(j["spawned"]["car"].get<int>(), 0);
+  EXPECT_EQ(j["spawned"]["car"].get<int>() + j["spawned"]["bike"].get<int>() +
+                j["spawned"]["pedestrian"].get<int>() - j["returned"]["car"].get<int>() -
+                j["returned"]["bike"].get<int>() - j["returned"]["pedestrian"].get<int>(),
+            j["live"].get<int>());
+}
+
+struct BadArgs {
+  std::vector<std::string> args;
+  const char* says;
+};
+
+TEST(SimTrafficCommand, RefusesBadArgumentsWithAClearMessage) {
+  const BadArgs cases[] = {
+      {{"traffic", "--map", "99"}, "there is no map 99"},
+      {{"traffic", "--map", "0", "--detail", "4"}, "--detail"},
+      {{"traffic", "--map", "0", "--minutes", "0"}, "--minutes"},
+      {{"traffic", "--map", "0", "--seed", "-1"}, "--seed"},
+      {{"traffic"}, "--map"},
+  };
+  for (const BadArgs& c : cases) {
+    const ProgramResult r = RunProgram(QUILLRUN_SIM_PATH, c.args);
+    SCOPED_TRACE(c.says);
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+}  // namespace
