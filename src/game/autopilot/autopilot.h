@@ -4,10 +4,12 @@
 // driver's own operations for everything else: it closes the first lesson's hints and
 // picks a steering mode, fastens the seatbelt before moving, switches the headlights on at
 // night and before tunnels, signals before each turn, keeps below the limit in force and
-// the next one ahead, comes to a full stop at stop signs, waits at red heads, occupied
-// pedestrian crossings, closed railway crossings and barriers, keeps its distance to
-// whatever stands in its lane, and where the level asks for reverse parking passes the
-// finish and backs into it. It never moves the car by hand nor touches the score.
+// the next one ahead, drives round corners on arcs, comes to a full stop at stop signs,
+// waits at red heads, closed railway crossings and barriers, and at pedestrian crossings
+// for a walker on them or heading into its lane, keeps its distance to whatever stands in
+// its lane, and where the level asks for reverse parking passes the finish and backs into
+// it. It holds the on-screen wheel while it steers. It never moves the car by hand nor
+// touches the score.
 #pragma once
 
 #include <string>
