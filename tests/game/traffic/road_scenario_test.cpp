@@ -37,9 +37,9 @@ class RoadScenario : public ::testing::Test {
   engine::BulletPhysics& physics = engine::InstallPhysics(world);
 };
 
-TEST_F(RoadScenario, ATrainOpensItsCrossingOnArrivalAndIsGoneOnceThrough) {
+TEST_F(RoadScenario, ATrainOpensItsCrossingOnceThroughAndIsGoneAfter) {
   // Rails along X through a crossing zone 6 m wide; a 20 m train from 200 m away at 10 m/s
-  // reaches the zone after about 18.7 s and has left it after about 21.3 s.
+  // started at 1 s reaches the zone at about 19.7 s and has left it at about 22.3 s.
   const RoadNetwork net = BuildRoadNetwork(
       world, {.railway_crossings = {{.name = "rails",
                                      .zone = {.position = {0, 1, 0}, .size = {6, 4, 12}},
@@ -58,13 +58,15 @@ TEST_F(RoadScenario, ATrainOpensItsCrossingOnArrivalAndIsGoneOnceThrough) {
   RunTo(19);  // 18 s of running: the train's nose is still short of the zone
   EXPECT_FALSE(crossing->traffic_go);
   EXPECT_TRUE(net.Object("rails/stop0")->CompareTag(road_tags::kCaleferataStop));
-  RunTo(20.5);
+  RunTo(22.1);  // the train is still on the road: the crossing stays closed
+  EXPECT_FALSE(crossing->traffic_go);
+  EXPECT_TRUE(net.Object("rails/stop0")->CompareTag(road_tags::kCaleferataStop));
+  RunTo(22.6);  // it has left the crossing's zone
   EXPECT_TRUE(crossing->traffic_go);
   EXPECT_TRUE(net.Object("rails/stop0")->CompareTag(road_tags::kUntagged));
   EXPECT_TRUE(crossing->bariera0->anim->IsPlaying(Barrier::kBoomOpen));
   EXPECT_FALSE(crossing->bell->IsPlaying());
-  EXPECT_TRUE(crossing->train);
-  RunTo(23);
+  RunTo(25);
   EXPECT_FALSE(crossing->train_go);
   EXPECT_FALSE(crossing->train);  // destroyed, sound and all
 }
