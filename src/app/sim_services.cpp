@@ -1,8 +1,8 @@
 #include "app/sim_services.h"
 
 #include <iostream>
-#include <span>
 #include <memory>
+#include <span>
 
 #include "app/profile_option.h"
 #include "engine/services/local_game_services.h"

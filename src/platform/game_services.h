@@ -110,8 +110,8 @@ class GameServices {
 
   // Leaderboards. An empty board id shows every board.
   virtual void ShowLeaderboardUI(const std::string& board_id, ResultCallback done) = 0;
-  virtual void SubmitScore(const std::string& board_id, std::int64_t score,
-                           std::int64_t context, std::function<void(bool)> done) = 0;
+  virtual void SubmitScore(const std::string& board_id, std::int64_t score, std::int64_t context,
+                           std::function<void(bool)> done) = 0;
 
   // Saved games.
   virtual void OpenSnapshot(const std::string& name, bool create_if_missing,

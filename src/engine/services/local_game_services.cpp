@@ -23,7 +23,9 @@ std::string HostName() {
   return name;
 }
 
-std::string Dump(const json& doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Dump(const json& doc) {
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 // A headless run has no frame to capture: the cover is a sky-to-road gradient of the
 // screen's shape, its longer side `size` pixels.
@@ -73,14 +75,16 @@ std::string FormatPlayed(std::int64_t ms) {
 
 }  // namespace
 
-std::unique_ptr<LocalGameServices> LocalGameServices::Open(World& world, LocalGameServicesOptions options,
+std::unique_ptr<LocalGameServices> LocalGameServices::Open(World& world,
+                                                           LocalGameServicesOptions options,
                                                            std::string& error) {
   const fs::path profile(options.profile_path);
   std::error_code ec;
   fs::path folder = profile.has_parent_path() ? profile.parent_path() : fs::path(".");
   if (fs::path absolute = fs::absolute(folder, ec); !ec) folder = absolute.lexically_normal();
   const std::string stem = profile.stem().string();
-  std::unique_ptr<ServicesDb> db = ServicesDb::Open((folder / (stem + "-services.db")).string(), error);
+  std::unique_ptr<ServicesDb> db =
+      ServicesDb::Open((folder / (stem + "-services.db")).string(), error);
   if (!db) return nullptr;
   std::optional<GamePlayer> player = db->LocalPlayer(error);
   if (!player) return nullptr;
@@ -91,8 +95,8 @@ std::unique_ptr<LocalGameServices> LocalGameServices::Open(World& world, LocalGa
 }
 
 LocalGameServices::LocalGameServices(World& world, LocalGameServicesOptions options,
-                                     std::unique_ptr<ServicesDb> db, std::unique_ptr<SnapshotFiles> files,
-                                     GamePlayer player)
+                                     std::unique_ptr<ServicesDb> db,
+                                     std::unique_ptr<SnapshotFiles> files, GamePlayer player)
     : world_(world),
       options_(std::move(options)),
       db_(std::move(db)),
@@ -209,8 +213,8 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& board_id, ResultCal
   done(ServiceResult{true, Dump({{"board", board_id}, {"shown", lines.size()}})});
 }
 
-void LocalGameServices::SubmitScore(const std::string& board_id, std::int64_t score, std::int64_t context,
-                                    std::function<void(bool)> done) {
+void LocalGameServices::SubmitScore(const std::string& board_id, std::int64_t score,
+                                    std::int64_t context, std::function<void(bool)> done) {
   (void)context;
   const bool known = std::any_of(options_.leaderboards.begin(), options_.leaderboards.end(),
                                  [&](const NamedId& b) { return b.id == board_id; });
@@ -244,7 +248,8 @@ void LocalGameServices::OpenSnapshot(const std::string& name, bool create_if_mis
     SnapshotMetadata fresh;
     fresh.title = name;
     fresh.device_name = options_.device_name;
-    done(SnapshotOpen{true, {}, std::make_shared<LocalSnapshot>(fresh, std::vector<std::uint8_t>{})});
+    done(SnapshotOpen{
+        true, {}, std::make_shared<LocalSnapshot>(fresh, std::vector<std::uint8_t>{})});
     return;
   }
   SnapshotMetadata metadata;
@@ -254,7 +259,8 @@ void LocalGameServices::OpenSnapshot(const std::string& name, bool create_if_mis
     done(SnapshotOpen{false, error, nullptr});
     return;
   }
-  done(SnapshotOpen{true, {}, std::make_shared<LocalSnapshot>(std::move(metadata), std::move(bytes))});
+  done(SnapshotOpen{
+      true, {}, std::make_shared<LocalSnapshot>(std::move(metadata), std::move(bytes))});
 }
 
 void LocalGameServices::CommitAndClose(std::shared_ptr<SavedGameSnapshot> snapshot,
@@ -294,10 +300,9 @@ void LocalGameServices::ShowSelectSavedGameUI(const std::string& title,
   const std::vector<SnapshotListing> snapshots = Snapshots();
   std::vector<std::string> entries;
   for (const SnapshotListing& s : snapshots) {
-    entries.push_back(s.problem.empty()
-                          ? s.metadata.title + "  " + s.metadata.description + "  " +
-                                FormatPlayed(s.metadata.played_time_ms)
-                          : s.metadata.title + "  (unreadable)");
+    entries.push_back(s.problem.empty() ? s.metadata.title + "  " + s.metadata.description + "  " +
+                                              FormatPlayed(s.metadata.played_time_ms)
+                                        : s.metadata.title + "  (unreadable)");
   }
   selection_done_ = std::move(done);
   screens_->ShowSelection(title, entries, [this, snapshots](int choice) {
@@ -327,7 +332,8 @@ void LocalGameServices::ShowDialog(const std::string& title, const std::string& 
   if (on_dialog) on_dialog(title, text);
 }
 
-void LocalGameServices::TakeScreenshot(int size, std::function<void(std::optional<RgbImage>)> done) {
+void LocalGameServices::TakeScreenshot(int size,
+                                       std::function<void(std::optional<RgbImage>)> done) {
   if (size <= 0 || size > 4096) {
     done(std::nullopt);
     return;

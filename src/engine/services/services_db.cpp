@@ -93,7 +93,8 @@ std::optional<GamePlayer> ServicesDb::LocalPlayer(std::string& error) {
     }
   }
   GamePlayer player{NewPlayerId(), Alias(), "Local Player"};
-  Statement insert(db, "INSERT INTO local_player (slot, id, alias, display_name) VALUES (1, ?1, ?2, ?3)");
+  Statement insert(
+      db, "INSERT INTO local_player (slot, id, alias, display_name) VALUES (1, ?1, ?2, ?3)");
   insert.Bind(1, player.id);
   insert.Bind(2, player.alias);
   insert.Bind(3, player.display_name);

@@ -22,8 +22,8 @@ Label& AddLabel(World& world, GameObject& parent, const std::string& name, const
   return *label;
 }
 
-Button& AddButton(World& world, GameObject& parent, const std::string& name, const std::string& text,
-                  Vec2 anchor, Vec2 size, int depth) {
+Button& AddButton(World& world, GameObject& parent, const std::string& name,
+                  const std::string& text, Vec2 anchor, Vec2 size, int depth) {
   GameObject& object = world.CreateObject(name, &parent.transform());
   auto* button = object.AddComponent<Button>();
   button->color = kButton;
@@ -82,13 +82,15 @@ GameObject& ServicesScreens::NewPanel(const std::string& name, int depth) {
 
 void ServicesScreens::ShowAchievements(const std::vector<std::string>& lines) {
   GameObject& panel = NewPanel("GameServicesAchievements", kPanelDepth);
-  AddLabel(world_, panel, "AchievementsTitle", "Achievements", {0.5f, 0.9f}, {600, 50}, kPanelDepth, 32);
+  AddLabel(world_, panel, "AchievementsTitle", "Achievements", {0.5f, 0.9f}, {600, 50}, kPanelDepth,
+           32);
   AddList(world_, panel, "AchievementsList", lines, kPanelDepth);
   AddButton(world_, panel, "AchievementsClose", "Close", {0.5f, 0.1f}, {220, 60}, kPanelDepth)
       .on_click.push_back([this](const PointerEvent&) { Remove("GameServicesAchievements"); });
 }
 
-void ServicesScreens::ShowLeaderboards(const std::string& title, const std::vector<std::string>& lines) {
+void ServicesScreens::ShowLeaderboards(const std::string& title,
+                                       const std::vector<std::string>& lines) {
   GameObject& panel = NewPanel("GameServicesLeaderboards", kPanelDepth);
   AddLabel(world_, panel, "LeaderboardsTitle", title, {0.5f, 0.9f}, {600, 50}, kPanelDepth, 32);
   AddList(world_, panel, "LeaderboardsList", lines, kPanelDepth);
@@ -96,7 +98,8 @@ void ServicesScreens::ShowLeaderboards(const std::string& title, const std::vect
       .on_click.push_back([this](const PointerEvent&) { Remove("GameServicesLeaderboards"); });
 }
 
-void ServicesScreens::ShowSelection(const std::string& title, const std::vector<std::string>& entries,
+void ServicesScreens::ShowSelection(const std::string& title,
+                                    const std::vector<std::string>& entries,
                                     std::function<void(int)> choose) {
   GameObject& panel = NewPanel("GameServicesSavedGames", kPanelDepth);
   AddLabel(world_, panel, "SavedGamesTitle", title, {0.5f, 0.92f}, {600, 50}, kPanelDepth, 32);

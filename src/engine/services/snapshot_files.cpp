@@ -75,7 +75,8 @@ std::string SnapshotFiles::CheckName(const std::string& name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
   });
-  if (!plain) return "the snapshot name \"" + name + "\" has characters other than letters, digits, _ and -";
+  if (!plain)
+    return "the snapshot name \"" + name + "\" has characters other than letters, digits, _ and -";
   return {};
 }
 
@@ -113,7 +114,8 @@ bool SnapshotFiles::ReadMetadata(const std::string& name, SnapshotMetadata& meta
     return true;
   };
   std::string cover;
-  if (!string_field("title", metadata.title) || !string_field("description", metadata.description) ||
+  if (!string_field("title", metadata.title) ||
+      !string_field("description", metadata.description) ||
       !string_field("device_name", metadata.device_name) || !string_field("cover_image", cover) ||
       !int_field("played_time_ms", metadata.played_time_ms) ||
       !int_field("progress_value", metadata.progress_value) || !int_field("modified", modified))

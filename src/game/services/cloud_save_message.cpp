@@ -94,8 +94,8 @@ class Reader {
                   " does not fit a 32-bit length");
     }
     if (length > Left()) {
-      return Fail(Where(field, start) + ": its length prefix says " + Count(length) +
-                  " but only " + Count(Left()) + " follow");
+      return Fail(Where(field, start) + ": its length prefix says " + Count(length) + " but only " +
+                  Count(Left()) + " follow");
     }
     const auto text = bytes_.subspan(pos_, static_cast<std::size_t>(length));
     if (!IsUtf8(text)) return Fail(Where(field, start) + " is not UTF-8 text");
@@ -172,9 +172,8 @@ CloudSaveDecode DecodeCloudSave(std::span<const std::uint8_t> bytes) {
   CloudSaveDecode out;
   CloudSaveMessage m;
   Reader r(bytes);
-  const bool head = r.Int32("xp", m.xp) && r.Int32("coins", m.coins) &&
-                    r.Int32("money", m.money) && r.Int32("level", m.level) &&
-                    r.String("levels_info", m.levels_info) &&
+  const bool head = r.Int32("xp", m.xp) && r.Int32("coins", m.coins) && r.Int32("money", m.money) &&
+                    r.Int32("level", m.level) && r.String("levels_info", m.levels_info) &&
                     r.String("purchased_buses", m.purchased_buses);
   if (!head) {
     out.error = r.Error();
@@ -192,8 +191,8 @@ CloudSaveDecode DecodeCloudSave(std::span<const std::uint8_t> bytes) {
     }
     out.has_tail = true;
     if (r.Left() > 0) {
-      out.error = "not a saved game: " + std::to_string(r.Left()) +
-                  " bytes follow the end of the record";
+      out.error =
+          "not a saved game: " + std::to_string(r.Left()) + " bytes follow the end of the record";
       return out;
     }
   }
@@ -208,8 +207,8 @@ CloudSaveTexts ParseCloudSaveTexts(const CloudSaveMessage& message) {
     const std::vector<std::string_view> parts = Split(piece, '.');
     if (parts.size() < 4) continue;
     LevelProgressEntry e;
-    if (!ParseInt(parts[0], e.map) || !ParseInt(parts[1], e.level) ||
-        !ParseInt(parts[2], e.info) || !ParseInt(parts[3], e.stars)) {
+    if (!ParseInt(parts[0], e.map) || !ParseInt(parts[1], e.level) || !ParseInt(parts[2], e.info) ||
+        !ParseInt(parts[3], e.stars)) {
       out.error = "levels_info: the entry " + Quoted(piece) + " is not four whole numbers";
       return out;
     }

@@ -48,7 +48,8 @@ std::string GameServicesWrapper::LevelProgressText() {
 
 std::string GameServicesWrapper::VehicleOwnershipText() {
   std::string text;
-  for (int v = 0; v < kCarriedVehicles; ++v) text += std::to_string(Level::GetPurchasedVehicle(v)) + ",";
+  for (int v = 0; v < kCarriedVehicles; ++v)
+    text += std::to_string(Level::GetPurchasedVehicle(v)) + ",";
   return text;
 }
 
@@ -133,16 +134,15 @@ void GameServicesWrapper::CreateSnapshot(Callback success,
                                          std::function<void(const std::string&)> failure) {
   const std::string name = NextSnapshotName();
   ++snapshot_counter_;
-  Services().OpenSnapshot(
-      name, true, engine::SnapshotConflictPolicy::LastKnownGood,
-      [this, success, failure](engine::SnapshotOpen open) {
-        if (!open.ok || !open.snapshot) {
-          Warning("Open Snapshots Failed: " + open.error);
-          failure(open.error);
-          return;
-        }
-        WriteSnapshot(open.snapshot, success, failure);
-      });
+  Services().OpenSnapshot(name, true, engine::SnapshotConflictPolicy::LastKnownGood,
+                          [this, success, failure](engine::SnapshotOpen open) {
+                            if (!open.ok || !open.snapshot) {
+                              Warning("Open Snapshots Failed: " + open.error);
+                              failure(open.error);
+                              return;
+                            }
+                            WriteSnapshot(open.snapshot, success, failure);
+                          });
 }
 
 void GameServicesWrapper::WriteSnapshot(std::shared_ptr<engine::SavedGameSnapshot> snapshot,
@@ -188,7 +188,8 @@ void GameServicesWrapper::WriteSnapshot(std::shared_ptr<engine::SavedGameSnapsho
 void GameServicesWrapper::ShowCloudSaveUI() {
   Login([this] {
     try {
-      Services().ShowSelectSavedGameUI(kSelectionTitle, [this](engine::SnapshotSelection selection) {
+      Services().ShowSelectSavedGameUI(kSelectionTitle, [this](
+                                                            engine::SnapshotSelection selection) {
         switch (selection.choice) {
           case engine::SnapshotChoice::Failed:
             Warning("Snapshots UI Failed: " + selection.error);

@@ -306,8 +306,8 @@ void GameServicesWrapper::SubmitScores(const Callback& onComplete, bool showConf
     if (std::isfinite(distance_km) && std::fabs(distance_km) < 9.0e18f)
       distance = std::llround(distance_km);
     Info("Submit leaderboards");
-    Info("totalXP: " + std::to_string(xp) + ", totalMinutesPlaytime: " +
-         std::to_string(minutes) + ", totalDistance: " + std::to_string(distance));
+    Info("totalXP: " + std::to_string(xp) + ", totalMinutesPlaytime: " + std::to_string(minutes) +
+         ", totalDistance: " + std::to_string(distance));
     auto remaining = std::make_shared<int>(3);
     auto sent = [remaining, onComplete](const char* label, bool ok) {
       Info(std::string(label) + (ok ? "True" : "False"));
@@ -318,9 +318,8 @@ void GameServicesWrapper::SubmitScores(const Callback& onComplete, bool showConf
     };
     services.SubmitScore(std::string(GPGSIds::leaderboard_top_xp), xp, 0,
                          [sent](bool ok) { sent("SubmitScore xp: ", ok); });
-    services.SubmitScore(std::string(GPGSIds::leaderboard_top_playtime), minutes, 0, [sent](bool ok) {
-      sent("SubmitScore total minutes playtime: ", ok);
-    });
+    services.SubmitScore(std::string(GPGSIds::leaderboard_top_playtime), minutes, 0,
+                         [sent](bool ok) { sent("SubmitScore total minutes playtime: ", ok); });
     services.SubmitScore(std::string(GPGSIds::leaderboard_top_driven_distance), distance, 0,
                          [sent](bool ok) { sent("SubmitScore total distance: ", ok); });
     if (showConfirmation) Dialog("Leaderboards", "Scores sent");

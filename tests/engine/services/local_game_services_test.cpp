@@ -67,9 +67,9 @@ class LocalServicesTest : public testing::Test {
   void SetUp() override { engine::log::SetConsoleLevel(engine::LogLevel::Error); }
   std::unique_ptr<LocalGameServices> Open() {
     std::string error;
-    auto s = LocalGameServices::Open(world, {folder.File("p.db"), {{"a1", "First"}, {"a2", "Second"}},
-                                             {{"b1", "Board"}}, "box"},
-                                     error);
+    auto s = LocalGameServices::Open(
+        world, {folder.File("p.db"), {{"a1", "First"}, {"a2", "Second"}}, {{"b1", "Board"}}, "box"},
+        error);
     EXPECT_TRUE(s) << error;
     return s;
   }
@@ -90,7 +90,8 @@ TEST_F(LocalServicesTest, ThePlayerUnlocksAndBestScoresAreKeptAcrossRuns) {
     player = s->Player()->id;
     s->UnlockAchievement("a2", [](auto r) { EXPECT_TRUE(r && r->ok); });
     s->UnlockAchievement("nope", [](auto r) { EXPECT_TRUE(r && !r->ok); });
-    for (std::int64_t score : {30, 80, 50}) s->SubmitScore("b1", score, 0, [](bool ok) { EXPECT_TRUE(ok); });
+    for (std::int64_t score : {30, 80, 50})
+      s->SubmitScore("b1", score, 0, [](bool ok) { EXPECT_TRUE(ok); });
     s->SubmitScore("unknown", 1, 0, [](bool ok) { EXPECT_FALSE(ok); });
   }
   auto s = Open();
@@ -160,7 +161,8 @@ TEST_F(LocalServicesTest, ABadSnapshotNameOrMetadataFileIsRefusedWithTheReason) 
   std::ofstream(s->SavesFolder() + "/SaveGame_2.json") << "{\"title\": 3";
   const auto list = s->Snapshots();
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_NE(list[0].problem.find("not a snapshot metadata file"), std::string::npos) << list[0].problem;
+  EXPECT_NE(list[0].problem.find("not a snapshot metadata file"), std::string::npos)
+      << list[0].problem;
   s->OpenSnapshot("SaveGame_2", true, engine::SnapshotConflictPolicy::LastKnownGood,
                   [](engine::SnapshotOpen o) {
                     EXPECT_FALSE(o.ok);
@@ -184,7 +186,8 @@ TEST_F(LocalServicesTest, TheDialogIsAModalPanelWithItsTitleAndText) {
   auto s = Open();
   s->ShowDialog("Save game", "Game saved successfully!");
   EXPECT_EQ(world.Find("DialogTitle")->GetComponent<engine::Label>()->text, "Save game");
-  EXPECT_EQ(world.Find("DialogText")->GetComponent<engine::Label>()->text, "Game saved successfully!");
+  EXPECT_EQ(world.Find("DialogText")->GetComponent<engine::Label>()->text,
+            "Game saved successfully!");
   // The backdrop takes the pointer anywhere on the screen.
   EXPECT_TRUE(world.Ui().PointerDown(0, 5, 5));
   world.Ui().PointerUp(0, 5, 5);

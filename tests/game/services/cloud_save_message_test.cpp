@@ -39,10 +39,12 @@ const Bytes kSmallBytes = Concat({
     {0xFE, 0xFF, 0xFF, 0xFF},  // coins -2
     {0x00, 0x00, 0x00, 0x00},  // money, never set
     {0x03, 0x00, 0x00, 0x00},  // level 3
-    {0x08}, Ascii("0.0.2.3,"),
-    {0x82, 0x01}, Ascii(std::string(130, '1')),  // 130 = 0x02 + (0x01 << 7)
-    {0x01, 0x00, 0x01, 0x00, 0x01},              // the five flags
-    {0x04, 0x03, 0x02, 0x01},                    // lastTimeRewardedVideo
+    {0x08},
+    Ascii("0.0.2.3,"),
+    {0x82, 0x01},
+    Ascii(std::string(130, '1')),    // 130 = 0x02 + (0x01 << 7)
+    {0x01, 0x00, 0x01, 0x00, 0x01},  // the five flags
+    {0x04, 0x03, 0x02, 0x01},        // lastTimeRewardedVideo
 });
 
 TEST(CloudSaveMessage, SerializesASmallProfileByteForByte) {
@@ -114,13 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "levels_info at byte 16: its length prefix is longer than five bytes"},
         BadRecord{"prefix past 31 bits", Concat({kInts, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}}),
                   "does not fit a 32-bit length"},
-        BadRecord{"not UTF-8", Concat({kInts, {0x02, 0xC3, 0x28}}), "levels_info at byte 16 is not UTF-8"},
-        BadRecord{"tail cut short",
-                  Bytes(kSmallBytes.begin(), kSmallBytes.end() - 2),
+        BadRecord{"not UTF-8", Concat({kInts, {0x02, 0xC3, 0x28}}),
+                  "levels_info at byte 16 is not UTF-8"},
+        BadRecord{"tail cut short", Bytes(kSmallBytes.begin(), kSmallBytes.end() - 2),
                   "lastTimeRewardedVideo"},
         BadRecord{"bytes after the record", Concat({kSmallBytes, {0x00}}),
                   "1 bytes follow the end of the record"},
-        BadRecord{"text, not a record", Ascii("<html>not a save</html>"), "not a saved game: field levels_info"}),
+        BadRecord{"text, not a record", Ascii("<html>not a save</html>"),
+                  "not a saved game: field levels_info"}),
     [](const testing::TestParamInfo<BadRecord>& info) {
       std::string name = info.param.what;
       for (char& c : name)

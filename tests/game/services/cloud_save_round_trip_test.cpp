@@ -39,7 +39,8 @@ class Folder {
 
 std::vector<engine::NamedId> Achievements() {
   std::vector<engine::NamedId> out;
-  for (const auto& a : Tandrel::kGPGSAchievements) out.push_back({std::string(a.id), std::string(a.name)});
+  for (const auto& a : Tandrel::kGPGSAchievements)
+    out.push_back({std::string(a.id), std::string(a.name)});
   return out;
 }
 
@@ -49,7 +50,8 @@ class CloudSaveRoundTrip : public testing::Test {
     engine::log::SetConsoleLevel(LogLevel::Error);
     Level::UseStore(&saved_profile);
     std::string error;
-    engine::LocalGameServicesOptions options{folder.File("profile.db"), Achievements(), {}, "bench"};
+    engine::LocalGameServicesOptions options{
+        folder.File("profile.db"), Achievements(), {}, "bench"};
     services = engine::LocalGameServices::Open(world, options, error);
     ASSERT_TRUE(services) << error;
     wrapper.UseProvider(services.get());
@@ -95,14 +97,16 @@ TEST_F(CloudSaveRoundTrip, CarriedFactsComeBackAndTheRestStayAsTheWipedProfileHa
   EXPECT_EQ(GameServicesWrapper::LevelProgressText().substr(0, 16), "0.0.2.3,0.1.1.0,");
 
   wrapper.CloudSave();
-  ASSERT_EQ(LastDialog(), std::make_pair(std::string("Save game"), std::string("Game saved successfully!")));
+  ASSERT_EQ(LastDialog(),
+            std::make_pair(std::string("Save game"), std::string("Game saved successfully!")));
 
   engine::MemoryPreferenceStore fresh;
   Level::UseStore(&fresh);
   Level::SetVehiclePaint(3, 2);
   Level::SetMPUsername("Wiped");
   LoadSaved(1);
-  EXPECT_EQ(LastDialog(), std::make_pair(std::string("Load game"), std::string("Game loaded successfully!")));
+  EXPECT_EQ(LastDialog(),
+            std::make_pair(std::string("Load game"), std::string("Game loaded successfully!")));
 
   EXPECT_EQ(Level::GetTotalXP(), 25000);
   EXPECT_EQ(Level::GetMoney(), 780);
@@ -156,7 +160,8 @@ struct Tampering {
   std::function<std::string(const std::string&)> change;  // of the record's bytes
 };
 
-class CloudSaveTampered : public CloudSaveRoundTrip, public testing::WithParamInterface<Tampering> {};
+class CloudSaveTampered : public CloudSaveRoundTrip,
+                          public testing::WithParamInterface<Tampering> {};
 
 TEST_P(CloudSaveTampered, IsRefusedWithTheReasonAndTheProfileUntouched) {
   Level::SetTotalXP(999);
@@ -179,8 +184,9 @@ TEST_P(CloudSaveTampered, IsRefusedWithTheReasonAndTheProfileUntouched) {
   const auto before = other.Entries();
   log.Clear();
   LoadSaved(1);
-  EXPECT_EQ(LastDialog(), std::make_pair(std::string("Error load game"),
-                                         std::string("Failed to load saved game: Error loading data.")));
+  EXPECT_EQ(LastDialog(),
+            std::make_pair(std::string("Error load game"),
+                           std::string("Failed to load saved game: Error loading data.")));
   EXPECT_EQ(log.Count(LogLevel::Error, "Unable to deserialize data. Exception: "), 1);
   const auto after = other.Entries();
   ASSERT_EQ(after.size(), before.size());
@@ -192,19 +198,24 @@ TEST_P(CloudSaveTampered, IsRefusedWithTheReasonAndTheProfileUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Load, CloudSaveTampered,
-    testing::Values(
-        Tampering{"Truncated", [](const std::string& b) { return b.substr(0, 300); }},
-        Tampering{"LengthPastTheData",
-                  [](const std::string& b) { return b.substr(0, 16) + "\x7f" + "0.0.1.0,"; }},
-        Tampering{"PrefixLongerThanFiveBytes",
-                  [](const std::string& b) { return b.substr(0, 16) + std::string(6, '\x80') + b.substr(18); }},
-        Tampering{"NotARecord", [](const std::string&) { return std::string("PK\x03\x04 a zip file, not a save"); }},
-        Tampering{"LevelEntryNotANumber",
-                  [](const std::string& b) {
-                    std::string c = b;
-                    c[18 + 4] = 'x';  // "0.0.x.0," in the first level entry
-                    return c;
-                  }}),
+    testing::Values(Tampering{"Truncated", [](const std::string& b) { return b.substr(0, 300); }},
+                    Tampering{
+                        "LengthPastTheData",
+                        [](const std::string& b) { return b.substr(0, 16) + "\x7f" + "0.0.1.0,"; }},
+                    Tampering{"PrefixLongerThanFiveBytes",
+                              [](const std::string& b) {
+                                return b.substr(0, 16) + std::string(6, '\x80') + b.substr(18);
+                              }},
+                    Tampering{"NotARecord",
+                              [](const std::string&) {
+                                return std::string("PK\x03\x04 a zip file, not a save");
+                              }},
+                    Tampering{"LevelEntryNotANumber",
+                              [](const std::string& b) {
+                                std::string c = b;
+                                c[18 + 4] = 'x';  // "0.0.x.0," in the first level entry
+                                return c;
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudSaveRoundTrip, ARecordWithoutTheTailLoadsSixFieldsAndZeroesTheRest) {
@@ -249,7 +260,8 @@ TEST(AchievementCache, TheListPerPlayerSurvivesARestart) {
     Level::UseStore(opened.store.get());
     engine::World world;
     std::string error;
-    auto services = engine::LocalGameServices::Open(world, {profile, Achievements(), {}, {}}, error);
+    auto services =
+        engine::LocalGameServices::Open(world, {profile, Achievements(), {}, {}}, error);
     ASSERT_TRUE(services) << error;
     GameServicesWrapper wrapper(services.get());
     wrapper.Login();

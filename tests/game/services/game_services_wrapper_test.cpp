@@ -139,12 +139,12 @@ TEST_P(WrapperSignInFails, ResetsTheStateAndForgetsTheLogin) {
   EXPECT_EQ(services.achievement_screens, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Login, WrapperSignInFails,
-    testing::Values(FailedSignIn{"Missing", std::nullopt, "Failed to login. Null result."},
-                    FailedSignIn{"Failed", ServiceResult{false, "no network"},
-                                 "Failed to login: no network"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Login, WrapperSignInFails,
+                         testing::Values(FailedSignIn{"Missing", std::nullopt,
+                                                      "Failed to login. Null result."},
+                                         FailedSignIn{"Failed", ServiceResult{false, "no network"},
+                                                      "Failed to login: no network"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WrapperTest, AScreenAskedForWhileSignedOutOpensAfterTheSignIn) {
   wrapper.ShowLeaderboards(std::string(Tandrel::GPGSIds::leaderboard_top_xp));
@@ -193,10 +193,12 @@ TEST_F(WrapperTest, SubmitWhileSignedOutSignsInSubmitsOnceConfirmsAndCallsBack) 
       {std::string(Tandrel::GPGSIds::leaderboard_top_driven_distance), 13}};
   EXPECT_EQ(services.scores, expected);
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(log.Count(LogLevel::Info, "totalXP: 4321, totalMinutesPlaytime: 1, totalDistance: 13"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "totalXP: 4321, totalMinutesPlaytime: 1, totalDistance: 13"),
+            1);
   EXPECT_EQ(log.Count(LogLevel::Info, "All scores sent successfully."), 1);
   ASSERT_EQ(services.dialogs.size(), 1u);
-  EXPECT_EQ(services.dialogs[0], std::make_pair(std::string("Leaderboards"), std::string("Scores sent")));
+  EXPECT_EQ(services.dialogs[0],
+            std::make_pair(std::string("Leaderboards"), std::string("Scores sent")));
 
   // The next ordinary sign-in submits again.
   wrapper.Logout();
@@ -219,11 +221,12 @@ TEST_F(WrapperTest, SignOutReportsEachResultInTheDialog) {
     const char* text;
     const char* line;
   };
-  for (const Case& c : {Case{ServiceResult{true, {}}, "Sign out completed successfully.",
-                             "Singed out google play services!"},
-                        Case{std::nullopt, "Failed to sign out.", "Failed to sing out. Null result."},
-                        Case{ServiceResult{false, "busy"}, "Failed to sign out: busy",
-                             "Failed to sing out: busy"}}) {
+  for (const Case& c :
+       {Case{ServiceResult{true, {}}, "Sign out completed successfully.",
+             "Singed out google play services!"},
+        Case{std::nullopt, "Failed to sign out.", "Failed to sing out. Null result."},
+        Case{ServiceResult{false, "busy"}, "Failed to sign out: busy",
+             "Failed to sing out: busy"}}) {
     services.dialogs.clear();
     log.Clear();
     wrapper.Login();
@@ -233,7 +236,8 @@ TEST_F(WrapperTest, SignOutReportsEachResultInTheDialog) {
     ASSERT_EQ(services.dialogs.size(), 1u);
     EXPECT_EQ(services.dialogs[0].first, "Game services");
     EXPECT_EQ(services.dialogs[0].second, c.text);
-    EXPECT_EQ(log.Count(LogLevel::Info, c.line) + log.Count(LogLevel::Warning, c.line), 1) << c.line;
+    EXPECT_EQ(log.Count(LogLevel::Info, c.line) + log.Count(LogLevel::Warning, c.line), 1)
+        << c.line;
   }
 }
 
@@ -259,8 +263,8 @@ TEST_F(WrapperTest, SaveAndLoadFailuresReachTheDialog) {
   wrapper.CloudSave();
   wrapper.ShowCloudSaveUI();
   ASSERT_EQ(services.dialogs.size(), 2u);
-  EXPECT_EQ(services.dialogs[0],
-            std::make_pair(std::string("Error save game"), std::string("Failed to save game: no saves here")));
+  EXPECT_EQ(services.dialogs[0], std::make_pair(std::string("Error save game"),
+                                                std::string("Failed to save game: no saves here")));
   EXPECT_EQ(services.dialogs[1], std::make_pair(std::string("Error load game"),
                                                 std::string("Failed to load saved game: closed")));
   EXPECT_EQ(log.Count(LogLevel::Warning, "Open Snapshots Failed: no saves here"), 1);
