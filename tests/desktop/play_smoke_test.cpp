@@ -218,11 +218,17 @@ TEST_F(PlaySmoke, TheLessonsPictureHasTheHudOverTheSkyAndTheRoad) {
       << "no needles";
   EXPECT_GT(p.Count(c0, r0, c1, r1, [](int r, int g, int b) { return r + g + b < 200; }), 2000)
       << "no dark cluster back";
-  // The sky above the road, between the control columns: blue.
-  const int total_sky = static_cast<int>(0.2 * p.width * 0.1 * p.height);
-  EXPECT_GT(p.Count(0.4, 0.0, 0.6, 0.1, [](int r, int, int b) { return b > 150 && b > r + 30; }),
+  // The speed label between the dials: white digits and unit on the dark back.
+  EXPECT_GT(p.Count(0.47, 0.8, 0.53, 0.92, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; }),
+            150)
+      << "no speed label";
+  // The sky above the road, between the control columns and below the house banner
+  // along the top: blue.
+  const double sky0 = 0.09, sky1 = 0.145;
+  const int total_sky = static_cast<int>(0.2 * p.width * (sky1 - sky0) * p.height);
+  EXPECT_GT(p.Count(0.4, sky0, 0.6, sky1, [](int r, int, int b) { return b > 150 && b > r + 30; }),
             total_sky * 3 / 4)
-      << "no blue sky at the top";
+      << "no blue sky below the banner";
   // The road ahead of the car: grey asphalt, darker than the sky.
   EXPECT_GT(p.Count(0.3, 0.55, 0.45, 0.74,
                     [](int r, int g, int b) {

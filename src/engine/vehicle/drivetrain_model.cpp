@@ -255,7 +255,11 @@ float DrivetrainModel::UpdateThrottle(const Drivetrain& d, const DrivetrainInput
 }
 
 float DrivetrainModel::ClutchTorque(const Coupling& c, float engine_torque, float dt) {
-  if (c.capacity <= 0 || c.target_speed < 0) {  // open, or the engine cannot turn backwards
+  // A car held still creeps a hair either way; that is standing, not the engine asked to
+  // turn backwards (which would leave the clutch open and the car stuck for good).
+  constexpr float kStandstill = 5.0f;  // rad/s at the engine, about 50 rpm
+  const float target = c.target_speed < 0 && c.target_speed > -kStandstill ? 0.0f : c.target_speed;
+  if (c.capacity <= 0 || target < 0) {  // open, or the engine cannot turn backwards
     locked_ = false;
     return 0;
   }
@@ -266,7 +270,7 @@ float DrivetrainModel::ClutchTorque(const Coupling& c, float engine_torque, floa
     locked_ = false;
   }
   // The torque that would bring the engine to the wheels' speed within this step.
-  const float to_sync = engine_torque - c.inertia * (c.target_speed - c.engine_speed) / dt;
+  const float to_sync = engine_torque - c.inertia * (target - c.engine_speed) / dt;
   if (std::fabs(to_sync) <= c.capacity) {
     locked_ = true;
     return to_sync;

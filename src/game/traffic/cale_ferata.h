@@ -1,11 +1,12 @@
 // A railway crossing. Started once per drive by the player's vehicle, it lowers its two
 // barriers, closes the road through its stop zones, rings its bell and flashes its warning
-// lamps while the train runs to its target. The train reaching the crossing's own zone
-// lets road traffic go again; the train leaving it is gone for the rest of the drive.
+// lamps while the train runs to its target. The road opens again only once the train has
+// left the crossing's own zone (opening as it came onto the road would send cars into it);
+// after that the crossing is done for the rest of the drive.
 // A simple crossing has no barriers, bell or lamps: only a faster train.
 //
-// Idle (open) -> closed, train running (Initiate) -> open, train running (train in the
-// zone) -> done (train left the zone).
+// Idle (open) -> closed, train running (Initiate) -> closed, train in the zone -> open and
+// done (train left the zone).
 #pragma once
 
 #include "game/traffic/barrier.h"

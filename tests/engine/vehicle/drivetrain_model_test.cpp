@@ -227,6 +227,33 @@ TEST(Clutch, AutomaticStartsFromRestAndThenHoldsTheEngineToTheWheels) {
   EXPECT_NEAR(car.drivetrain.DrivenSpeed(), car.speed_at_step, 1e-3f);
 }
 
+// After a braked stop the wheels may creep backwards a hair; first gear must still take.
+TEST(Clutch, ACarCreepingBackAHairAfterAStopPullsAwayInFirstGear) {
+  for (float creep : {-1e-6f, -1e-3f, -0.02f}) {
+    SCOPED_TRACE(creep);
+    PointCar car;
+    car.Run(1, {0, 0, false, 2});
+    // The wheel hold keeps the car creeping for a while: the clutch must bite meanwhile.
+    for (int i = 0; i < 25; ++i) {
+      car.speed = creep;
+      car.Step({0.75f, 0, false, -1});
+    }
+    EXPECT_GT(car.last.drive_force, 0.0f);
+    car.Run(3, {0.75f, 0, false, -1});
+    EXPECT_GT(car.speed, 3.0f);
+  }
+}
+
+// Rolling back for real (faster than walking pace) the engine cannot be made to turn
+// backwards: the clutch passes no drive until the car has come to a stop.
+TEST(Clutch, ACarRollingBackwardsGetsNoDriveFromFirstGear) {
+  PointCar car;
+  car.Run(1, {0, 0, false, 2});
+  car.speed = -2.0f;
+  car.Step({0.75f, 0, false, -1});
+  EXPECT_LE(car.last.drive_force, 0.0f);
+}
+
 TEST(Clutch, PressedPedalOfAManualClutchPassesNoDrive) {
   PointCar car;
   car.drivetrain.auto_clutch = false;
