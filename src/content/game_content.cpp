@@ -4,6 +4,7 @@
 
 #include "content/gameplay_scene.h"
 #include "content/map_scenes.h"
+#include "content/menu_scenes.h"
 #include "content/traffic_car_models.h"
 #include "content/traffic_people_models.h"
 #include "content/vehicle_catalog.h"
@@ -19,6 +20,8 @@ ContentReport RegisterGameContent(engine::World& world, const std::string& data_
   if (world.Texts().LoadFolder(data_dir + "/lang") == 0)
     report.faults.push_back(data_dir + "/lang: no language table could be read");
   RegisterGameplayScene(world);
+  RegisterMainMenuScene(world);
+  RegisterFlowScenes(world);
   RegisterTrafficCarTemplates(world);
   RegisterTrafficPeopleTemplates(world);
   MapFolder maps = ReadMapFolder(data_dir + "/maps");
