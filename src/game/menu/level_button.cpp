@@ -71,6 +71,11 @@ void LevelButton::Click() {
   if (sound_canplay) sound_canplay->Play();
   if (mainMenu) mainMenu->UnselectLevelButtons();
   if (selected) selected->color = kPicked;
-  if (mainMenu && mainMenu->level_selected) mainMenu->level_selected->SetActive(true);
+  if (mainMenu) {
+    engine::Ref<engine::GameObject> start = mainMenu->level_selected;
+    if (isChallenge && mainMenu->level_selected_for_challenges)
+      start = mainMenu->level_selected_for_challenges;
+    if (start) start->SetActive(true);
+  }
   Level::SetMap(map_id);
 }

@@ -81,6 +81,8 @@ class MainMenu : public Tandrel::ComponentSingleton<MainMenu> {
   std::vector<engine::Ref<engine::GameObject>> maps;  // preview per map, index = map id
   int curr_map = 0;
   engine::Ref<engine::GameObject> level_selected;  // the level list's start button
+  // The challenge list's own start button (the two lists are on different screens).
+  engine::Ref<engine::GameObject> level_selected_for_challenges;
   engine::Ref<engine::Label> selected_map_name;
   engine::Ref<engine::GameObject> gift_subscribe, gift_tiktok, gift_rewarded;
   engine::Ref<FutureAd> futureAd;

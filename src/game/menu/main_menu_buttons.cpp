@@ -184,10 +184,14 @@ void MainMenu_Buttons::Click() {
   } else if (vehicle_selected_for_challenges) {
     const bool browsing = menu->is_garage;
     if (showroom) showroom->SelectVehicle();
-    if (browsing)
+    if (browsing) {
       menu->Back();
-    else
+    } else {
+      // As for the lessons: no start before a challenge is picked.
+      if (menu->level_selected_for_challenges)
+        menu->level_selected_for_challenges->SetActive(false);
       show(PanelName::Panel_Level_for_Challenges);
+    }
   } else if (garage) {
     menu->is_garage = true;
     show(PanelName::Panel_Garage);
