@@ -25,4 +25,9 @@ class LevelButton : public engine::Component {
   void Refresh();
   void Unselect();
   void Click();
+
+  // Wires the click of the object's Button.
+  void OnCreate() override;
+  // The first time the button is shown it reads the profile.
+  void OnStart() override { Refresh(); }
 };

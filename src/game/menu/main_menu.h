@@ -5,6 +5,7 @@
 // MainMenu_Buttons whose flags choose what a click does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,23 @@ class MainMenu : public Tandrel::ComponentSingleton<MainMenu> {
   std::vector<engine::Ref<engine::GameObject>> maps;  // preview per map, index = map id
   int curr_map = 0;
   engine::Ref<engine::GameObject> level_selected;  // the level list's start button
+  // The challenge list's own start button (the two lists are on different screens).
+  engine::Ref<engine::GameObject> level_selected_for_challenges;
   engine::Ref<engine::Label> selected_map_name;
   engine::Ref<engine::GameObject> gift_subscribe, gift_tiktok, gift_rewarded;
   engine::Ref<FutureAd> futureAd;
   engine::Ref<engine::Sprite> adTexture;
   std::vector<engine::Ref<engine::GameObject>> christmas_objects;
   engine::Ref<engine::GameObject> btn_stats;
+
+  // The listener as the menu sets it (the audio device reads it while the menu runs).
+  float listener_volume = 1;
+  bool audio_paused = false;
+  // The control that holds the keyboard and gamepad focus (FindKeyNavigation).
+  engine::Ref<engine::Button> key_focus;
+  // Puts the showroom vehicle's stored paint back when the customisation is left; the
+  // showroom wires it (an unpaid preview colour must not stay on the car).
+  std::function<void()> return_to_saved_color;
 
   // --- operations ---
   void SetPanel(PanelName p);
@@ -100,12 +112,41 @@ class MainMenu : public Tandrel::ComponentSingleton<MainMenu> {
   void FindKeyNavigation(engine::GameObject& root);
   PanelName CurrentPanel() const { return currentPanel; }
 
+  // The timed routines of the fades; each advances once per frame by the frame time.
+  engine::Routine FadeIn(engine::Ref<engine::Widget> widget, float seconds, bool load_level);
+  engine::Routine FadeOuter(engine::Ref<engine::Widget> widget, float seconds);
+  engine::Routine VolumeFader(bool on, float seconds);
+
+  // The rewards and links the menu's controls lead to.
+  void Rate();
+  void FollowReward(const std::string& url, int (*guard)(), void (*set_guard)(int), int money);
+  void WatchRewarded();
+  void GiftBoxReward();
+  void HaulmarkInstall(bool from_panel);
+  void SetLanguage(const std::string& language);
+  void OpenFutureAd();
+  void MoreGames();
+  void ShareFb();
+
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnLateUpdate() override;
+
  protected:
   void CustomSetUp() override;
+  void CustomDestroy() override;
 
  private:
+  void ShowPromotion();
   PanelName currentPanel = PanelName::Panel_Main;
   float last_update_theme = 0;
   bool fade_to_transparent = false;
   bool isNotShown = true;
+  // The fades running on the backdrop and on the black overlay: a new fade of the same
+  // widget stops the old one, so two never fight over its alpha.
+  engine::RoutineId backdrop_fade_ = 0;
+  engine::RoutineId transition_fade_ = 0;
+  // A gift-box reward waits for the next completed rewarded video; another press on the
+  // gift does not queue a second one (one video pays once).
+  static inline bool gift_reward_pending_ = false;
 };

@@ -2,6 +2,9 @@
 // control in the menu layout; a click runs the first set flag in the dispatch order.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/object.h"
 
@@ -40,6 +43,11 @@ class MainMenu_Buttons : public engine::Component {
   bool restrict_cam = false;
   // True while a control with `restrict_cam` is held down.
   static inline bool restrictPressed = false;
+
+  // Every action flag by name, in dispatch order (the do-nothing flags last), and the
+  // flag of that name on a control (null when there is none): for the layout's checks.
+  static const std::vector<std::string_view>& FlagNames();
+  static bool* Flag(MainMenu_Buttons& control, std::string_view name);
 
   // Wires press, release and click of the object's Button.
   void OnCreate() override;
