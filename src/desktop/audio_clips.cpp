@@ -309,6 +309,29 @@ const std::vector<Entry>& Entries() {
        [](Buffer& b, Noise&, float) {
          for (int k = 0; k < 16; ++k) b.Glide(k * 0.5f, 0.5f, 600, 1400, 1.0f, 3);
        }},
+      // --- the menu ---
+      {{"menu_theme", 16.0f, false},
+       0.35f,
+       0,
+       false,
+       [](Buffer& b, Noise&, float) {
+         // Four bars of soft pad chords (C, A minor, F, G) with a plucked arpeggio over
+         // them; the menu starts it again each time it ends.
+         const float chords[4][3] = {
+             {261.63f, 329.63f, 392.00f},
+             {220.00f, 261.63f, 329.63f},
+             {174.61f, 220.00f, 261.63f},
+             {196.00f, 246.94f, 293.66f},
+         };
+         for (int bar = 0; bar < 4; ++bar) {
+           const float at = bar * 4.0f;
+           for (const float hz : chords[bar]) b.Tone(at, 4.0f, hz * 0.5f, 0.25f, 2, 0, 0.4f);
+           b.Tone(at, 4.0f, chords[bar][0] * 0.25f, 0.3f, 1, 0, 0.3f);
+           for (int step = 0; step < 8; ++step)
+             b.Ding(at + step * 0.5f, chords[bar][step % 3] * (step < 4 ? 1.0f : 2.0f), 0.3f, 0.35f,
+                    2);
+         }
+       }},
   };
   return entries;
 }
