@@ -72,7 +72,7 @@ const char* ResolutionKey(int resolution) {
   return nullptr;
 }
 
-const char* WindowModeText(int mode) { return mode == 1 ? "FULL SCREEN" : "WINDOWED"; }
+const char* WindowModeKey(int mode) { return mode == 1 ? "opt_fullscreen" : "opt_windowed"; }
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void Options::OnStart() {
   ShowSwitch(Level::GetArcader(), btn_arcader_on, btn_arcader_off);
   PlaceSlider(sensitivity_slider, Level::GetSensitivity() - 0.5f);
   PlaceSlider(volume_slider, Level::GetVolume());
-  Write(window_mode, WindowModeText(GetWindowMode()));
+  WriteKey(window_mode, WindowModeKey(GetWindowMode()));
   // Every visit to the menu starts on the first page.
   curr_tab = 0;
   for (std::size_t i = 0; i < tabs.size(); ++i) SetActive(tabs[i], i == 0);
@@ -225,6 +225,6 @@ void Options::ChangeTab(bool right) {
 void Options::ChangeWindowMode() {
   const int next = GetWindowMode() == 1 ? 0 : 1;
   SetWindowMode(next);
-  Write(window_mode, WindowModeText(next));
-  engine::log::Info(std::string("Window mode: ") + WindowModeText(next));
+  WriteKey(window_mode, WindowModeKey(next));
+  engine::log::Info(next == 1 ? "Window mode: full screen" : "Window mode: windowed");
 }

@@ -30,7 +30,9 @@ class OptionsScreen : public ::testing::Test {
     world.Texts().SetTable("English", {{"VeryLow", "very low (en)"},
                                        {"Low", "low (en)"},
                                        {"Medium", "medium (en)"},
-                                       {"High", "high (en)"}});
+                                       {"High", "high (en)"},
+                                       {"opt_windowed", "windowed (en)"},
+                                       {"opt_fullscreen", "full screen (en)"}});
   }
   void TearDown() override { Level::UseStore(nullptr); }
 
@@ -98,7 +100,7 @@ TEST_F(OptionsScreen, OpeningShowsEveryStoredSetting) {
   EXPECT_EQ(options->transmission->text, "MANUAL");
   EXPECT_EQ(options->graphics->text, "VERY LOW");
   EXPECT_EQ(options->resolution->text, "LOW");
-  EXPECT_EQ(options->window_mode->text, "WINDOWED");
+  EXPECT_EQ(options->window_mode->text, "windowed (en)");
   EXPECT_FALSE(options->btn_pedals_on->ActiveSelf());
   EXPECT_TRUE(options->btn_pedals_off->ActiveSelf());
   EXPECT_TRUE(options->btn_esp_on->ActiveSelf());
@@ -372,10 +374,10 @@ TEST_F(OptionsScreen, WindowModeTogglesUnderItsOwnKey) {
   OpenAndShow();
   options->ChangeWindowMode();
   EXPECT_EQ(store.GetInt(Options::k_window_mode_key), 1);
-  EXPECT_EQ(options->window_mode->text, "FULL SCREEN");
+  EXPECT_EQ(options->window_mode->text, "full screen (en)");
   options->ChangeWindowMode();
   EXPECT_EQ(store.GetInt(Options::k_window_mode_key), 0);
-  EXPECT_EQ(options->window_mode->text, "WINDOWED");
+  EXPECT_EQ(options->window_mode->text, "windowed (en)");
 }
 
 }  // namespace
