@@ -7,6 +7,7 @@
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
 #include "game/services/ads_wrapper.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace {
@@ -46,8 +47,15 @@ void LoadGameplay::OnStart() {
   // here; the banner of the drive is.
   Tandrel::GlobalAdsWrapper::Instance().DestroyBanner();
   Level::showads = to_drive ? 0 : 1;
-  next_load_ = world().LoadSceneAsync(to_drive ? "Gameplay" : "MainMenu");
+  const char* next = to_drive ? "Gameplay" : "MainMenu";
+  next_load_ = world().LoadSceneAsync(next);
   if (progress_bar) progress_bar->SetValue(0);
+  if (next_load_.Failed()) {
+    // A loading screen that can never finish would hold the player forever.
+    engine::log::Error(std::string("LoadGameplay: the scene \"") + next +
+                       "\" cannot be loaded, so the game ends");
+    world().Quit();
+  }
 }
 
 void LoadGameplay::ShowDrive() {

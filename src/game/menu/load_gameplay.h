@@ -1,7 +1,8 @@
 // The loading scene's driver: every way between the menu and a drive passes through it.
 // Going to a drive it shows what is coming (the map, the lesson or exam, the medal
 // thresholds), a tip, and the next scene's load progress; then it loads "Gameplay" when
-// `Level.loadGame` is 1 and "MainMenu" otherwise. The drive's banner goes here.
+// `Level.loadGame` is 1 and "MainMenu" otherwise. The drive's banner goes here. A next
+// scene that cannot be loaded ends the game with an error rather than loading forever.
 #pragma once
 
 #include <string>

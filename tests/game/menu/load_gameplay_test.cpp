@@ -11,6 +11,7 @@
 #include "engine/store/memory_store.h"
 #include "game/profile/level.h"
 #include "game/services/ads_wrapper.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -156,6 +157,28 @@ TEST_F(LoadingScreen, TheWayToTheMenuShowsNoDriveAndTurnsAdsBackOn) {
   world.RunFrames(10, kFrame);
   EXPECT_TRUE(world.IsSceneLoaded("MainMenu"));
   EXPECT_FALSE(world.IsSceneLoaded("Gameplay"));
+}
+
+TEST(LoadingScreenAlone, ANextSceneThatCannotLoadEndsTheGameWithAnError) {
+  for (int load_game : {0, 1}) {
+    engine::World world;
+    Level::loadGame = load_game;
+    world.RegisterScene("LoadGameplay", [](engine::World& w, engine::Scene&) {
+      w.CreateObject("LoadGameplay").AddComponent<LoadGameplay>();
+    });
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(world.LoadScene("LoadGameplay"));
+    world.Tick(kFrame);
+    EXPECT_TRUE(world.QuitRequested()) << load_game;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "LoadGameplay: the scene"), 1) << load_game;
+  }
+  Level::loadGame = 0;
+}
+
+TEST_F(LoadingScreen, ANormalLoadDoesNotEndTheGame) {
+  Enter();
+  world.RunFrames(10, kFrame);
+  EXPECT_FALSE(world.QuitRequested());
 }
 
 TEST_F(LoadingScreen, TheBarFollowsTheNextScenesLoad) {
