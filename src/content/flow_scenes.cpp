@@ -73,8 +73,8 @@ void BuildIntro(engine::World& w) {
   engine::Label* title = Text(w, root, "intro_title", {0.1f, 0.45f}, {0.9f, 0.65f}, 72, 1);
   title->text = "QUILLRUN";
   title->alpha = 0;  // the fade brings it in
-  engine::Label* subtitle = Text(w, title->game_object(), "intro_subtitle", {0, -0.6f},
-                                 {1, 0}, 28, 1);
+  engine::Label* subtitle =
+      Text(w, title->game_object(), "intro_subtitle", {0, -0.6f}, {1, 0}, 28, 1);
   subtitle->key = "intro_subtitle";
 
   auto* fade = title->game_object().AddComponent<engine::WidgetAnimation>();
@@ -87,8 +87,8 @@ void BuildIntro(engine::World& w) {
 
 // One medal of the row: its picture and threshold, in the container the loading scene
 // hides for drives without medals.
-engine::Label* Medal(engine::World& w, engine::GameObject& row, const std::string& name,
-                     float x, const engine::Color& color, engine::Ref<engine::GameObject>& container) {
+engine::Label* Medal(engine::World& w, engine::GameObject& row, const std::string& name, float x,
+                     const engine::Color& color, engine::Ref<engine::GameObject>& container) {
   engine::GameObject& box = Area(w, &row, "container_" + name, {x, 0}, {x + 0.3f, 1});
   container = &box;
   engine::GameObject& medal = Area(w, &box, "medal_" + name, {0.35f, 0.4f}, {0.65f, 1});

@@ -64,9 +64,9 @@ class OptionsLayout {
   }
   // A control: a button with the menu's click component, `flag` set (none for a control
   // the options handle themselves), and its text.
-  engine::GameObject& Control(engine::GameObject& parent, const std::string& name,
-                              engine::Vec2 lo, engine::Vec2 hi, Flag flag,
-                              const std::string& text, const std::string& key = {}) {
+  engine::GameObject& Control(engine::GameObject& parent, const std::string& name, engine::Vec2 lo,
+                              engine::Vec2 hi, Flag flag, const std::string& text,
+                              const std::string& key = {}) {
     engine::GameObject& o = Area(parent, name, lo, hi);
     auto* button = Add<engine::Button>(o);
     button->color = kControlColor;
@@ -251,7 +251,9 @@ void GeneralPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
   } languages[] = {{&MainMenu_Buttons::lang_eng, "opt_lang_eng", "English"},
                    {&MainMenu_Buttons::lang_ita, "opt_lang_ita", "Italiano"},
                    {&MainMenu_Buttons::lang_ger, "opt_lang_ger", "Deutsch"},
-                   {&MainMenu_Buttons::lang_french, "opt_lang_french", "Fran\xc3\xa7" "ais"},
+                   {&MainMenu_Buttons::lang_french, "opt_lang_french",
+                    "Fran\xc3\xa7"
+                    "ais"},
                    {&MainMenu_Buttons::lang_spa, "opt_lang_spa", "Espa\xc3\xb1ol"},
                    {&MainMenu_Buttons::lang_bra, "opt_lang_bra", "Portugu\xc3\xaas (BR)"}};
   const float width = 0.55f / 6;
@@ -268,14 +270,14 @@ void WindowPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
   engine::Ref<Options> options(&o);
   for (const char* side : {"opt_window_mode_left", "opt_window_mode_right"}) {
     const bool left = std::string(side).ends_with("left");
-    engine::GameObject& arrow =
-        l.Control(mode, side, left ? engine::Vec2{0.45f, 0.1f} : engine::Vec2{0.89f, 0.1f},
-                  left ? engine::Vec2{0.53f, 0.9f} : engine::Vec2{0.97f, 0.9f}, nullptr,
-                  left ? "<" : ">");
+    engine::GameObject& arrow = l.Control(
+        mode, side, left ? engine::Vec2{0.45f, 0.1f} : engine::Vec2{0.89f, 0.1f},
+        left ? engine::Vec2{0.53f, 0.9f} : engine::Vec2{0.97f, 0.9f}, nullptr, left ? "<" : ">");
     // The menu's clicks know nothing of the desktop; this control goes to the options.
-    arrow.GetComponent<engine::Button>()->on_click.push_back([options](const engine::PointerEvent&) {
-      if (options) options->ChangeWindowMode();
-    });
+    arrow.GetComponent<engine::Button>()->on_click.push_back(
+        [options](const engine::PointerEvent&) {
+          if (options) options->ChangeWindowMode();
+        });
   }
   o.window_mode = l.Text(mode, "opt_window_mode_value", {0.53f, 0}, {0.89f, 1}, "");
   l.EndRow();

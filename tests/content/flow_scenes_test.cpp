@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/data_paths.h"
 #include "content/menu_scenes.h"
@@ -31,8 +30,10 @@ class FlowScenes : public ::testing::Test {
     Level::route = Level::freeride = Level::multiplayer = 0;
     ASSERT_GT(world.Texts().LoadFolder(content::DataDir() + "/lang"), 0);
     content::RegisterFlowScenes(world);
-    world.RegisterScene("MainMenu", [](engine::World& w, engine::Scene&) { w.CreateObject("menu"); });
-    world.RegisterScene("Gameplay", [](engine::World& w, engine::Scene&) { w.CreateObject("drive"); });
+    world.RegisterScene("MainMenu",
+                        [](engine::World& w, engine::Scene&) { w.CreateObject("menu"); });
+    world.RegisterScene("Gameplay",
+                        [](engine::World& w, engine::Scene&) { w.CreateObject("drive"); });
   }
   void TearDown() override {
     Level::loadGame = Level::route = Level::freeride = Level::multiplayer = 0;
@@ -134,8 +135,8 @@ TEST_P(FlowTexts, EveryTableHasItsOwnTipsAndLoadingTexts) {
     EXPECT_FALSE(table[key].get<std::string>().empty()) << GetParam() << " " << key;
   }
   if (std::string(GetParam()) == "English") return;
-  for (const char* key : {"tip0", "tip1", "tip2", "tip3", "tip4", "loading", "intro_subtitle",
-                          "VeryLow"})
+  for (const char* key :
+       {"tip0", "tip1", "tip2", "tip3", "tip4", "loading", "intro_subtitle", "VeryLow"})
     EXPECT_NE(table[key], english[key]) << GetParam() << " " << key;
 }
 

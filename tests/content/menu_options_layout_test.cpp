@@ -5,11 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/data_paths.h"
 #include "content/menu_layouts.h"
@@ -110,13 +109,14 @@ TEST_F(OptionsLayout, TheOptionsReachEveryPartOfTheScreen) {
   Build();
   ASSERT_TRUE(menu->options);
   Options& o = options();
-  for (const auto* ref : {&o.steering_tilt, &o.steering_buttons, &o.steering_wheel,
-                          &o.steering_real, &o.btn_pedals_on, &o.btn_pedals_off,
-                          &o.btn_mirrors_on, &o.btn_mirrors_off, &o.btn_shadows_on,
-                          &o.btn_shadows_off, &o.btn_antialiasing_on, &o.btn_antialiasing_off,
-                          &o.btn_esp_on, &o.btn_esp_off, &o.btn_arcader_on, &o.btn_arcader_off})
+  for (const auto* ref :
+       {&o.steering_tilt, &o.steering_buttons, &o.steering_wheel, &o.steering_real,
+        &o.btn_pedals_on, &o.btn_pedals_off, &o.btn_mirrors_on, &o.btn_mirrors_off,
+        &o.btn_shadows_on, &o.btn_shadows_off, &o.btn_antialiasing_on, &o.btn_antialiasing_off,
+        &o.btn_esp_on, &o.btn_esp_off, &o.btn_arcader_on, &o.btn_arcader_off})
     EXPECT_TRUE(*ref);
-  for (const auto* label : {&o.metrics, &o.transmission, &o.graphics, &o.resolution, &o.window_mode})
+  for (const auto* label :
+       {&o.metrics, &o.transmission, &o.graphics, &o.resolution, &o.window_mode})
     EXPECT_TRUE(*label);
   EXPECT_TRUE(o.sensitivity_slider);
   EXPECT_TRUE(o.volume_slider);

@@ -45,29 +45,40 @@ void PlaceSlider(const engine::Ref<engine::Slider>& slider, float value) {
 
 const char* RangeText(int range) {
   switch (range) {
-    case -1: return "VERY LOW";
-    case 0: return "LOW";
-    case 1: return "MEDIUM";
-    case 2: return "HIGH";
-    case 3: return "ULTRA";
+    case -1:
+      return "VERY LOW";
+    case 0:
+      return "LOW";
+    case 1:
+      return "MEDIUM";
+    case 2:
+      return "HIGH";
+    case 3:
+      return "ULTRA";
   }
   return nullptr;
 }
 
 const char* ResolutionText(int resolution) {
   switch (resolution) {
-    case 0: return "LOW";
-    case 1: return "MEDIUM";
-    case 2: return "HIGH";
+    case 0:
+      return "LOW";
+    case 1:
+      return "MEDIUM";
+    case 2:
+      return "HIGH";
   }
   return nullptr;
 }
 
 const char* ResolutionKey(int resolution) {
   switch (resolution) {
-    case 0: return "Low";
-    case 1: return "Medium";
-    case 2: return "High";
+    case 0:
+      return "Low";
+    case 1:
+      return "Medium";
+    case 2:
+      return "High";
   }
   return nullptr;
 }
@@ -161,10 +172,10 @@ void Options::ChangeGraphics(bool right) {
     int range;
     const char* key;
   };
-  static constexpr Step k_right[] = {{0, "Low"}, {1, "Medium"}, {2, "High"}, {3, nullptr},
-                                     {-1, "VeryLow"}};
-  static constexpr Step k_left[] = {{3, nullptr}, {-1, "VeryLow"}, {0, "Low"}, {1, "Medium"},
-                                    {2, "High"}};
+  static constexpr Step k_right[] = {
+      {0, "Low"}, {1, "Medium"}, {2, "High"}, {3, nullptr}, {-1, "VeryLow"}};
+  static constexpr Step k_left[] = {
+      {3, nullptr}, {-1, "VeryLow"}, {0, "Low"}, {1, "Medium"}, {2, "High"}};
   const int range = Level::GetDeviceRange();
   if (range >= -1 && range <= 3) {
     const Step& step = (right ? k_right : k_left)[range + 1];

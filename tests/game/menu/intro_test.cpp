@@ -36,9 +36,8 @@ class IntroStart : public ::testing::Test {
     run.world.RegisterScene("Intro", [&run](engine::World& w, engine::Scene&) {
       run.intro = w.CreateObject("Intro").AddComponent<Intro>();
     });
-    run.world.RegisterScene("MainMenu", [](engine::World& w, engine::Scene&) {
-      w.CreateObject("menu");
-    });
+    run.world.RegisterScene("MainMenu",
+                            [](engine::World& w, engine::Scene&) { w.CreateObject("menu"); });
     ASSERT_TRUE(run.world.LoadScene("Intro"));
     run.world.Tick(kFrame);
   }
@@ -63,15 +62,15 @@ TEST_F(IntroStart, QualityFollowsMemoryThenTheGraphicsDevice) {
     int memory, shader, gpu;
     int range, mirrors, resolution;
   };
-  for (const Case& c : {Case{2048, 45, 1024, 1, 1, 1}, Case{4096, 50, 512, 1, 1, 2},
-                        Case{4096, 50, 900, 2, 1, 2}, Case{4096, 49, 2048, 1, 1, 2},
-                        Case{2800, 60, 2048, 2, 1, 2}, Case{2799, 60, 2048, 1, 1, 1},
-                        Case{1300, 40, 2048, 1, 1, 1}, Case{1300, 39, 2048, 0, 0, 1},
-                        Case{4096, 35, 512, 0, 0, 2}, Case{1299, 60, 2048, 0, 0, 1}}) {
+  for (const Case& c :
+       {Case{2048, 45, 1024, 1, 1, 1}, Case{4096, 50, 512, 1, 1, 2}, Case{4096, 50, 900, 2, 1, 2},
+        Case{4096, 49, 2048, 1, 1, 2}, Case{2800, 60, 2048, 2, 1, 2}, Case{2799, 60, 2048, 1, 1, 1},
+        Case{1300, 40, 2048, 1, 1, 1}, Case{1300, 39, 2048, 0, 0, 1}, Case{4096, 35, 512, 0, 0, 2},
+        Case{1299, 60, 2048, 0, 0, 1}}) {
     ClearStore();
     Start(Device(c.memory, c.shader, c.gpu));
-    const std::string what = std::to_string(c.memory) + " MB, shader " +
-                             std::to_string(c.shader) + ", " + std::to_string(c.gpu) + " MB";
+    const std::string what = std::to_string(c.memory) + " MB, shader " + std::to_string(c.shader) +
+                             ", " + std::to_string(c.gpu) + " MB";
     EXPECT_EQ(Level::GetDeviceRange(), c.range) << what;
     EXPECT_EQ(Level::GetRenderMirrors(), c.mirrors) << what;
     EXPECT_EQ(Level::GetResolution(), c.resolution) << what;
@@ -106,8 +105,8 @@ TEST_F(IntroStart, LogsTheDeviceAndStoresTheScreenSize) {
   d.screen_height = 1080;
   engine::ScopedLogCapture log;
   Start(d);
-  for (const char* line : {"ram: 2048", "shaderLevel: 45", "fillrate: 2500", "gpu_ram: 768",
-                           "cpus: 6"})
+  for (const char* line :
+       {"ram: 2048", "shaderLevel: 45", "fillrate: 2500", "gpu_ram: 768", "cpus: 6"})
     EXPECT_EQ(log.Count(engine::LogLevel::Info, line), 1) << line;
   EXPECT_EQ(Level::GetDeviceResolutionX(), 1920);
   EXPECT_EQ(Level::GetDeviceResolutionY(), 1080);
@@ -128,17 +127,13 @@ TEST_F(IntroStart, LanguageAndSpeedUnitFromTheSystemLanguage) {
     const char* language;  // the interface's afterwards
     int speed;
   };
-  for (const Case& c : {Case{"German", "", 0, 1, "German", 0},
-                        Case{"Italian", "", 0, 1, "Italian", 0},
-                        Case{"French", "", 0, 1, "French", 0},
-                        Case{"Spanish", "", 0, 1, "Spanish", 0},
-                        Case{"Portuguese", "", 0, 1, "Brazilian", 0},
-                        Case{"English", "", 0, 0, "English", 1},
-                        Case{"Japanese", "", 0, 0, "English", 1},
-                        Case{"German", "English", 0, 0, "English", 1},
-                        Case{"English", "Spanish", 0, 0, "Spanish", 1},
-                        Case{"German", "English", 1, 0, "English", 0},
-                        Case{"English", "", 1, 0, "English", 0}}) {
+  for (const Case& c :
+       {Case{"German", "", 0, 1, "German", 0}, Case{"Italian", "", 0, 1, "Italian", 0},
+        Case{"French", "", 0, 1, "French", 0}, Case{"Spanish", "", 0, 1, "Spanish", 0},
+        Case{"Portuguese", "", 0, 1, "Brazilian", 0}, Case{"English", "", 0, 0, "English", 1},
+        Case{"Japanese", "", 0, 0, "English", 1}, Case{"German", "English", 0, 0, "English", 1},
+        Case{"English", "Spanish", 0, 0, "Spanish", 1},
+        Case{"German", "English", 1, 0, "English", 0}, Case{"English", "", 1, 0, "English", 0}}) {
     ClearStore();
     if (*c.stored) Level::SetLanguage(c.stored);
     Level::SetMetricsManual(c.metrics_manual);

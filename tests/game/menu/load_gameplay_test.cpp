@@ -25,9 +25,8 @@ TEST(ThresholdFormat, ThousandsAreSeparatedAndZeroIsEmpty) {
     const char* text;
   };
   for (const Case& c : {Case{0, ""}, Case{7, "7"}, Case{700, "700"}, Case{1000, "1,000"},
-                        Case{1650, "1,650"}, Case{999999, "999,999"},
-                        Case{1234567, "1,234,567"}, Case{-1200, "-1,200"},
-                        Case{-2147483647 - 1, "-2,147,483,648"}})
+                        Case{1650, "1,650"}, Case{999999, "999,999"}, Case{1234567, "1,234,567"},
+                        Case{-1200, "-1,200"}, Case{-2147483647 - 1, "-2,147,483,648"}})
     EXPECT_EQ(LoadGameplay::FormatThreshold(c.xp), c.text) << c.xp;
 }
 
@@ -55,8 +54,10 @@ class LoadingScreen : public ::testing::Test {
     world.Texts().SetLanguage("Italian");
     world.SetAsyncLoadFrames(4);
     world.RegisterScene("LoadGameplay", [this](engine::World& w, engine::Scene&) { Build(w); });
-    world.RegisterScene("Gameplay", [](engine::World& w, engine::Scene&) { w.CreateObject("drive"); });
-    world.RegisterScene("MainMenu", [](engine::World& w, engine::Scene&) { w.CreateObject("menu"); });
+    world.RegisterScene("Gameplay",
+                        [](engine::World& w, engine::Scene&) { w.CreateObject("drive"); });
+    world.RegisterScene("MainMenu",
+                        [](engine::World& w, engine::Scene&) { w.CreateObject("menu"); });
     ads.Reset();
     Tandrel::GlobalAdsWrapper::Instance().Initialize();
   }
@@ -113,10 +114,12 @@ TEST_F(LoadingScreen, ShowsWhatTheDriveIs) {
     bool medals;
   };
   for (const Case& c : {
-           Case{"first lesson", 0, 0, 0, 0, "SAN FRANCISCO - Livello 1", "1,000", "1,200", "1,650", true},
+           Case{"first lesson", 0, 0, 0, 0, "SAN FRANCISCO - Livello 1", "1,000", "1,200", "1,650",
+                true},
            Case{"fourth lesson", 2, 3, 0, 0, "MILANO - Livello 4", "1,000", "1,200", "1,625", true},
            Case{"exam", 3, 4, 0, 0, "MUNCHEN - Livello Esame", "1,000", "1,200", "3,000", true},
-           Case{"challenge mile", 13, 99, 0, 0, "SAO PAOLO - Livello Esame", "1,000", "2,000", "3,000", true},
+           Case{"challenge mile", 13, 99, 0, 0, "SAO PAOLO - Livello Esame", "1,000", "2,000",
+                "3,000", true},
            Case{"amsterdam", 19, 1, 0, 0, "AMSTERDAM - Livello 2", "", "", "", true},
            Case{"free ride", 5, 0, 1, 0, "LOS ANGELES", "1,000", "1,200", "2,250", false},
            Case{"multiplayer", 6, 0, 0, 1, "MULTIPLAYER", "700", "1,200", "1,500", false},

@@ -60,11 +60,12 @@ class OptionsScreen : public ::testing::Test {
     options->resolution = Text(root, "resolution");
     options->window_mode = Text(root, "window_mode");
     std::vector<engine::Ref<engine::GameObject>*> looks = {
-        &options->btn_pedals_on,       &options->btn_pedals_off,  &options->btn_mirrors_on,
-        &options->btn_mirrors_off,     &options->btn_shadows_on,  &options->btn_shadows_off,
+        &options->btn_pedals_on,       &options->btn_pedals_off,       &options->btn_mirrors_on,
+        &options->btn_mirrors_off,     &options->btn_shadows_on,       &options->btn_shadows_off,
         &options->btn_antialiasing_on, &options->btn_antialiasing_off, &options->btn_esp_on,
-        &options->btn_esp_off,         &options->btn_arcader_on,  &options->btn_arcader_off};
-    for (std::size_t i = 0; i < looks.size(); ++i) *looks[i] = &Child(root, "look" + std::to_string(i));
+        &options->btn_esp_off,         &options->btn_arcader_on,       &options->btn_arcader_off};
+    for (std::size_t i = 0; i < looks.size(); ++i)
+      *looks[i] = &Child(root, "look" + std::to_string(i));
     engine::GameObject& sens = Child(root, "sensitivity");
     options->sensitivity_slider = sens.AddComponent<engine::Slider>();
     sensitivity = sens.AddComponent<SliderSensitivity>();
@@ -120,9 +121,9 @@ TEST_F(OptionsScreen, DetailRangeAndResolutionTextsWhenOpened) {
     int resolution;
     const char* resolution_text;
   };
-  for (const Case& c : {Case{-1, "VERY LOW", 0, "LOW"}, Case{0, "LOW", 1, "MEDIUM"},
-                        Case{1, "MEDIUM", 2, "HIGH"}, Case{2, "HIGH", 2, "HIGH"},
-                        Case{3, "ULTRA", 0, "LOW"}}) {
+  for (const Case& c :
+       {Case{-1, "VERY LOW", 0, "LOW"}, Case{0, "LOW", 1, "MEDIUM"}, Case{1, "MEDIUM", 2, "HIGH"},
+        Case{2, "HIGH", 2, "HIGH"}, Case{3, "ULTRA", 0, "LOW"}}) {
     Level::SetDeviceRange(c.range);
     Level::SetResolution(c.resolution);
     OpenAndShow();
@@ -160,9 +161,9 @@ TEST_F(OptionsScreen, SteeringStepsRoundBothWaysShowingOnlyTheNewMode) {
     bool right;
     int to;
   };
-  for (const Case& c : {Case{0, true, 1}, Case{1, true, 2}, Case{2, true, 3}, Case{3, true, 0},
-                        Case{0, false, 3}, Case{3, false, 2}, Case{2, false, 1},
-                        Case{1, false, 0}}) {
+  for (const Case& c :
+       {Case{0, true, 1}, Case{1, true, 2}, Case{2, true, 3}, Case{3, true, 0}, Case{0, false, 3},
+        Case{3, false, 2}, Case{2, false, 1}, Case{1, false, 0}}) {
     Level::SetDrivingMode(c.from);
     OpenAndShow();
     options->ChangeSteering(c.right);
