@@ -1,11 +1,37 @@
 // The options screen: every setting shown from the profile, changed by its buttons and
-// stored at once; the volume applied to the listener live.
+// stored at once; the volume applied to the listener live. Nothing else is applied here:
+// the drive and the vehicle read the stored values when a drive begins.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/ui.h"
 
 class Options : public engine::Component {
  public:
+  // Pictures of the four steering modes; exactly the current one is active.
+  engine::Ref<engine::GameObject> steering_tilt, steering_buttons, steering_wheel, steering_real;
+  // Current speed unit, gearbox, detail range and render resolution.
+  engine::Ref<engine::Label> metrics, transmission, graphics, resolution;
+  // The two looks of each on/off switch.
+  engine::Ref<engine::GameObject> btn_pedals_on, btn_pedals_off, btn_mirrors_on, btn_mirrors_off,
+      btn_shadows_on, btn_shadows_off, btn_antialiasing_on, btn_antialiasing_off, btn_esp_on,
+      btn_esp_off, btn_arcader_on, btn_arcader_off;
+  // 0..1: steering sensitivity (stored as position + 0.5) and master volume.
+  engine::Ref<engine::Slider> sensitivity_slider, volume_slider;
+  // The pages of the screen.
+  std::vector<engine::Ref<engine::GameObject>> tabs;
+
+  // The desktop's own setting, under a profile key of its own: 0 windowed, 1 full screen.
+  engine::Ref<engine::Label> window_mode;
+  static constexpr const char* k_window_mode_key = "desktopwindowmode";
+  static int GetWindowMode();
+  static void SetWindowMode(int v);
+
   void ChangeSteering(bool right);
   void ChangeMetrics(bool right);
   void ChangeGear(bool right);
@@ -19,4 +45,20 @@ class Options : public engine::Component {
   void ChangeArcader();
   void ChangeVolume();
   void ChangeTab(bool right);
+  // Windowed <-> full screen (both arrows toggle); the desktop applies it at its next start.
+  void ChangeWindowMode();
+
+  int CurrentTab() const { return curr_tab; }
+
+  // The screen first becomes active: every control shows the stored value.
+  void OnStart() override;
+
+ private:
+  void ShowSteering(int mode);
+  // Literal text; the label no longer follows a key.
+  static void Write(const engine::Ref<engine::Label>& label, const std::string& text);
+  // The key's text in the current language, kept up to date if the language changes.
+  void WriteKey(const engine::Ref<engine::Label>& label, const std::string& key);
+
+  int curr_tab = 0;
 };
