@@ -16,6 +16,7 @@
 #include "content/data_paths.h"
 #include "content/game_content.h"
 #include "content/vehicle_templates.h"
+#include "data/test_map_folder.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
 #include "game/controls/input_controller.h"
@@ -388,9 +389,10 @@ TEST(SimDrive, BadInputStopsBeforeTheDriveAndTouchesNoProfile) {
 }
 
 TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
+  const test_data::TestMapDataDir data;
   {
     engine::World world;
-    const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+    const content::ContentReport content = content::RegisterGameContent(world, data.path());
     if (std::find(content.maps.begin(), content.maps.end(), 0) == content.maps.end() ||
         !world.HasSceneBuilder("Gameplay"))
       GTEST_SKIP() << "the game content has no map 0 or no \"Gameplay\" scene yet";
@@ -402,7 +404,8 @@ TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
             "0.5 press seatbelt\n0.5 release seatbelt\n1 press accelerate\n3 release accelerate\n"
             "3 press brake\n8 end\n");
   const ProgramResult r = RunProgram(kSim, {"drive", "--map", "0", "--level", "1", "--script",
-                                            script, "--json", "--profile", dir.File("p.db")});
+                                            script, "--json", "--profile", dir.File("p.db")},
+                                     {{"QUILLRUN_DATA_DIR", data.path()}});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   ASSERT_TRUE(j["messages"].is_array());
@@ -420,16 +423,18 @@ TEST(SimDrive, ARealLessonDrivenByScriptReportsAsJson) {
 }
 
 TEST(SimDrive, TheAutopilotWinsTheExamOfTheTestMap) {
+  const test_data::TestMapDataDir data;
   {
     engine::World world;
-    const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
+    const content::ContentReport content = content::RegisterGameContent(world, data.path());
     if (std::find(content.maps.begin(), content.maps.end(), 0) == content.maps.end() ||
         !world.HasSceneBuilder("Gameplay"))
       GTEST_SKIP() << "the game content has no map 0 or no \"Gameplay\" scene yet";
   }
   TempDir dir;
   const ProgramResult r = RunProgram(kSim, {"drive", "--map", "0", "--level", "4", "--autopilot",
-                                            "--json", "--profile", dir.File("p.db")});
+                                            "--json", "--profile", dir.File("p.db")},
+                                     {{"QUILLRUN_DATA_DIR", data.path()}});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["result"], "won") << r.out;

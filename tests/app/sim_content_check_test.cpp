@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/data_paths.h"
+#include "data/test_map_folder.h"
 #include "run_program.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(SimContentCheck, CommittedMapsAreCleanAndABrokenCopyIsNamed) {
   // A copy of the data folder with one map whose finish lies off the roads.
   TempDir dir;
   std::filesystem::create_directories(dir.File("maps"));
-  std::ifstream in(content::DataDir() + "/maps/test_map.json", std::ios::binary);
+  std::ifstream in(test_data::TestMapFile(), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   nlohmann::json map = nlohmann::json::parse(text.str());

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "content/data_paths.h"
+#include "data/test_map_folder.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string ReadText(const std::string& path) {
 
 // The clean test map that every case breaks in one place.
 const json& TestMap() {
-  static const json map = json::parse(ReadText(content::DataDir() + "/maps/test_map.json"));
+  static const json map = json::parse(ReadText(test_data::TestMapFile()));
   return map;
 }
 

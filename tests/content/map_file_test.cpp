@@ -13,6 +13,7 @@
 
 #include "content/data_paths.h"
 #include "content/map_scenes.h"
+#include "data/test_map_folder.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(MapFile, EveryCommittedMapReadsWithoutFault) {
 
 TEST(MapFile, TheTestMapHasItsLevelsAndEveryRuleZoneKind) {
   const content::MapReadResult r =
-      content::ReadMapFile(content::DataDir() + "/maps/test_map.json");
+      content::ReadMapFile(test_data::TestMapFile());
   ASSERT_TRUE(r.map) << Joined(r.faults);
   const content::MapSpec& m = *r.map;
   ASSERT_EQ(m.levels.size(), 5u);

@@ -1,4 +1,4 @@
-// The scenes of the test map as the drive loads them, and drives on them: the real vehicle
+// The scenes of the test map (registered as map 0) as the drive loads them, and drives on them: the real vehicle
 // on the map's road meshes, the map's zones, lights and crossings told to the rules by
 // Bullet's trigger events.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "content/data_paths.h"
 #include "content/game_content.h"
 #include "content/map_scenes.h"
+#include "data/test_map_scenes.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
 #include "game/effects/puddle_water.h"
@@ -54,6 +55,7 @@ class TestMap : public ::testing::Test {
     world.clock().SetFixedDeltaTime(kFrame);
     engine::InstallPhysics(world);
     content = content::RegisterGameContent(world, content::DataDir());
+    ASSERT_TRUE(test_data::RegisterTestMap(world));
     // The drive's own scene, reduced to what the rules need.
     world.RegisterScene("DriveOnTestMap", [this](engine::World& w, engine::Scene&) {
       w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
@@ -117,7 +119,7 @@ class TestMap : public ::testing::Test {
   Vehicle* car = nullptr;
 };
 
-TEST_F(TestMap, TheContentRegistersTheTestMapWithoutFault) {
+TEST_F(TestMap, TheContentRegistersEveryMapWithoutFault) {
   EXPECT_TRUE(content.ok()) << (content.faults.empty() ? "" : content.faults[0]);
   EXPECT_NE(std::find(content.maps.begin(), content.maps.end(), 0), content.maps.end());
   // Every map of the catalogue, its five levels and its room; the drag runs' level on

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/test_map_folder.h"
 #include "engine/store/sqlite_store.h"
 
 namespace {
@@ -49,6 +51,19 @@ ShellRun UnderXvfb(const std::string& command) {
   return r;
 }
 
+// The source tree the game was built from: the CMake cache of the build above the game
+// program names it. The drives here play the test map, whose layout they rely on.
+fs::path SourceRoot() {
+  fs::path build = fs::path(QUILLRUN_GAME_PATH).parent_path();
+  while (!fs::exists(build / "CMakeCache.txt") && build.has_relative_path())
+    build = build.parent_path();
+  std::ifstream cache(build / "CMakeCache.txt");
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  for (std::string line; std::getline(cache, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return {};
+}
+
 const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
 
 class PlaySmoke : public ::testing::Test {
@@ -57,6 +72,9 @@ class PlaySmoke : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "quillrun-play-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     dir_ = pattern;
+    const fs::path root = SourceRoot();
+    ASSERT_FALSE(root.empty()) << "no CMake cache above " << QUILLRUN_GAME_PATH;
+    data_ = std::make_unique<test_data::TestMapDataDir>(root);
   }
   void TearDown() override {
     std::error_code ec;
@@ -74,11 +92,12 @@ class PlaySmoke : public ::testing::Test {
     r.store->Set("drivingmode", mode);
   }
   std::string Game(const std::string& args) const {
-    return std::string(QUILLRUN_GAME_PATH) + " --profile " + File("p.db") + " " + args;
+    return "env QUILLRUN_DATA_DIR='" + data_->path() + "' " + QUILLRUN_GAME_PATH + " --profile " + File("p.db") + " " + args;
   }
 
  private:
   std::string dir_;
+  std::unique_ptr<test_data::TestMapDataDir> data_;
 };
 
 // One status line of the drive: "  t=  7 s    47 km/h  gear 2  gas 1.00  brake 0.00 ...".

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the map files of Quillrun: data/maps/map_01.json .. map_19.json, and map 0 into
-tools/mapgen/out/map_00.json (data/maps/test_map.json stands in for map 0 for now).
+"""Writes the map files of Quillrun: data/maps/map_00.json .. map_19.json. (The small
+hand-made map the tests drive as map 0 is tests/data/maps/test_map.json, not made here.)
 
     python3 tools/mapgen/mapgen.py            # all maps
     python3 tools/mapgen/mapgen.py 4 8        # only these ids
@@ -376,11 +376,7 @@ def main(argv):
     ids = [int(a) for a in argv[1:]] or list(range(20))
     for mid in ids:
         m = build(mid)
-        if mid == 0:
-            path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "out", "map_00.json")
-        else:
-            path = os.path.join(ROOT, "data", "maps", f"map_{mid:02d}.json")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
+        path = os.path.join(ROOT, "data", "maps", f"map_{mid:02d}.json")
         with open(path, "w") as f:
             json.dump(m, f, indent=1)
             f.write("\n")

@@ -50,6 +50,13 @@ const engine::GameObject& RootOf(const engine::GameObject& object) {
   return t->game_object();
 }
 
+// The object one below the root: a traffic agent rather than the pool that holds it.
+const engine::GameObject& ObjectUnderItsRoot(const engine::GameObject& object) {
+  const engine::Transform* t = &object.transform();
+  while (t->Parent() && t->Parent()->Parent()) t = t->Parent();
+  return t->game_object();
+}
+
 // Maps 9 to 12 drive on the left: the free side of the road is then on the right.
 bool DrivesOnTheLeft() { return MainGameplay::map_id >= 9 && MainGameplay::map_id <= 12; }
 
@@ -440,7 +447,8 @@ bool Autopilot::RockToPullAway(float dt, bool backwards) {
   return false;
 }
 
-float Autopilot::ObstacleDistance(bool backwards) const {
+float Autopilot::ObstacleDistance(bool backwards) {
+  obstacle_.clear();
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return kInfinity;
   const float v = controller_->vehicleSpeed_Km / 3.6f;
@@ -454,6 +462,7 @@ float Autopilot::ObstacleDistance(bool backwards) const {
     p.y = y;
     for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
       if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      obstacle_ = ObjectUnderItsRoot(c->game_object()).Name();
       return std::max(d - kRadius, 0.0f);
     }
   }

@@ -57,6 +57,8 @@ class Autopilot : public engine::Component {
   // What holds the car at the moment ("red light", "traffic ahead", ...); empty if nothing.
   const std::string& WaitingFor() const { return waiting_for_; }
   bool ReverseParking() const { return reverse_parking_; }
+  // The name of what stood nearest in the car's way at the last look; empty if nothing.
+  const std::string& Obstacle() const { return obstacle_; }
   // The target speed of the last frame, km/h (negative while reversing).
   float TargetSpeed() const { return target_kmh_; }
 
@@ -86,7 +88,7 @@ class Autopilot : public engine::Component {
   void PedestrianCrossing(Target& t, RoadFeature& f);
   bool InTheFinish() const;
   bool RockToPullAway(float dt, bool backwards);
-  float ObstacleDistance(bool backwards) const;
+  float ObstacleDistance(bool backwards);
   float LateralOffset(float s) const;
   engine::Vec3 TrackPoint(float s) const;
   float PursuitSteer(float target_s, bool backwards) const;
@@ -111,6 +113,7 @@ class Autopilot : public engine::Component {
   float lateral_ = 0;  // and its offset to the right of it
   float half_length_ = 2.2f, half_width_ = 0.9f;
   std::string waiting_for_;
+  std::string obstacle_;
   float target_kmh_ = 0;
   float stopped_time_ = 0;  // seconds at a standstill
   float last_shift_ = -10;

@@ -1,4 +1,4 @@
-// The autopilot drives every level of the test map in the real gameplay scene, traffic and
+// The autopilot drives every level of the test map (registered as map 0) in the real gameplay scene, traffic and
 // all, and wins each by the rules.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "content/data_paths.h"
 #include "content/game_content.h"
+#include "data/test_map_scenes.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/store/memory_store.h"
 #include "game/autopilot/autopilot.h"
@@ -43,6 +44,7 @@ class AutopilotDrive : public ::testing::Test {
     world.clock().SetFixedDeltaTime(kFrame);
     engine::InstallPhysics(world);
     content::RegisterGameContent(world, content::DataDir());
+    ASSERT_TRUE(test_data::RegisterTestMap(world));
   }
   void TearDown() override { Level::UseStore(nullptr); }
 
