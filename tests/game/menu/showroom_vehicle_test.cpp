@@ -1,6 +1,6 @@
 // The showroom model: what it shows when created (stored or factory paint, rims, tint,
 // turned front wheels), its paint of its own, the rim swap, and the licence plate with
-// its editor.
+// its editor, and the labels that face the showroom camera.
 #include "game/menu/showroom_vehicle.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/menu/button_3d.h"
 #include "game/menu/text_input.h"
 #include "game/vehicle/vehicle_paints.h"
 #include "platform/log.h"
@@ -187,6 +188,28 @@ TEST_F(PlateEditor, AnEmptyResultStoresNothing) {
     EXPECT_EQ(Model().numberplate_text->text, "KEEP");
   }
   EXPECT_EQ(world.Ui().FocusedInput(), field);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShowroomLabel3D, TurnsItsFaceToTheGarageCameraEachFrame) {
+  engine::World world;
+  engine::GameObject& cam = world.CreateObject("GarageCamera");
+  cam.AddComponent<engine::Camera>();
+  engine::GameObject& label = world.CreateObject("price_tag");
+  label.AddComponent<Button3D>();
+  const engine::Vec3 turns[] = {{0, 0, 0}, {0, 90, 0}, {20, -135, 0}};
+  for (const engine::Vec3& e : turns) {
+    cam.transform().SetEulerAngles(e);
+    world.Tick(0.02f);
+    const engine::Vec3 want = cam.transform().Forward() * -1.0f;
+    const engine::Vec3 got = label.transform().Forward();
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+  }
 }
 
 }  // namespace
