@@ -96,8 +96,8 @@ class Layout {
     mb->mainMenu = &menu_;
     mb->*flag = true;
     if (!caption_key.empty()) {
-      engine::Label* c = Caption(o, "caption", {kTop, {at.size.x, at.size.y * 0.5f}, {0, 4}},
-                                 caption_key, 20);
+      engine::Label* c =
+          Caption(o, "caption", {kTop, {at.size.x, at.size.y * 0.5f}, {0, 4}}, caption_key, 20);
       c->depth = depth + 1;
     }
     return o;
@@ -121,16 +121,15 @@ void BuildDeliveryNotice(Layout& l, GameObject& notice, const std::string& suffi
   l.Back(notice, kPanelBack, kDepthNotice);
   l.Caption(notice, "title" + suffix, {kTop, {560, 50}, {0, 20}}, "delivery_title", 28)->depth =
       kDepthNotice + 1;
-  engine::Label* left = l.Text(notice, "val_delivery_time1" + suffix, {kCenter, {300, 60}, {0, 30}},
-                               "30:00", 40);
+  engine::Label* left =
+      l.Text(notice, "val_delivery_time1" + suffix, {kCenter, {300, 60}, {0, 30}}, "30:00", 40);
   left->depth = kDepthNotice + 1;
   (for_challenges ? chooser.val_delivery_time1_for_challenges : chooser.val_delivery_time1) = left;
   l.MenuButton(notice, "btn_skip_coins" + suffix, {kBottom, {240, 70}, {-130, 30}},
                &MainMenu_Buttons::coins_skiptime, "delivery_skip_coins", kDepthNotice + 1);
-  GameObject& ad = l.MenuButton(notice, "btn_watchadskiptime" + suffix,
-                                {kBottom, {240, 70}, {130, 30}},
-                                &MainMenu_Buttons::watchad_skiptime, "delivery_skip_video",
-                                kDepthNotice + 1);
+  GameObject& ad =
+      l.MenuButton(notice, "btn_watchadskiptime" + suffix, {kBottom, {240, 70}, {130, 30}},
+                   &MainMenu_Buttons::watchad_skiptime, "delivery_skip_video", kDepthNotice + 1);
   (for_challenges ? chooser.btn_watchadskiptime_for_challenges : chooser.btn_watchadskiptime) =
       ad.GetComponent<engine::Button>();
   l.MenuButton(notice, "btn_close_deliverytime" + suffix, {kTopRight, {60, 60}, {10, 10}},
@@ -178,15 +177,18 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
                  "showroom_next");
   } else {
     for (const bool right : {false, true}) {
-      GameObject& o = l.Box(body, right ? "btn_next_veh_for_challenges" : "btn_prev_veh_for_challenges",
-                            {right ? kRight : kLeft, {90, 120}, {20, 0}});
+      GameObject& o =
+          l.Box(body, right ? "btn_next_veh_for_challenges" : "btn_prev_veh_for_challenges",
+                {right ? kRight : kLeft, {90, 120}, {20, 0}});
       auto* b = o.AddComponent<engine::Button>();
       b->color = kButtonBack;
       b->depth = kDepthControls;
-      b->on_click.push_back([chooser = engine::Ref<VehicleChooser>(&c), right](const engine::PointerEvent&) {
-        if (VehicleChooser* v = chooser.get()) v->ChangeVehicleForChallenges(right);
-      });
-      l.Caption(o, "caption", {kCenter, {90, 40}, {0, 0}}, right ? "showroom_next" : "showroom_prev");
+      b->on_click.push_back(
+          [chooser = engine::Ref<VehicleChooser>(&c), right](const engine::PointerEvent&) {
+            if (VehicleChooser* v = chooser.get()) v->ChangeVehicleForChallenges(right);
+          });
+      l.Caption(o, "caption", {kCenter, {90, 40}, {0, 0}},
+                right ? "showroom_next" : "showroom_prev");
     }
   }
 
@@ -234,9 +236,8 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
   // The slot-kind containers.
   if (!ch) {
     GameObject& cam = l.Box(body, "container_camera", {kCenter, {760, 330}, {0, 20}});
-    GameObject& drag =
-        l.MenuButton(cam, "btn_camera_drag", {kCenter, {760, 330}, {0, 0}},
-                     &MainMenu_Buttons::restrict_cam, "", kDepthDrag);
+    GameObject& drag = l.MenuButton(cam, "btn_camera_drag", {kCenter, {760, 330}, {0, 0}},
+                                    &MainMenu_Buttons::restrict_cam, "", kDepthDrag);
     drag.GetComponent<engine::Button>()->color = engine::Color::Clear();
     c.container_camera = &cam;
   }
@@ -270,8 +271,8 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
   engine::Label* coin_price = l.ValueIn(coins, "val_coinstounlock" + s);
   engine::Label* xp_price = l.ValueIn(xp, "val_xptounlock" + s);
   engine::Label* left = l.ValueIn(delivery, "val_delivery_time0" + s);
-  engine::Label* soon = l.Caption(bottom, "txt_comingsoon" + s, {kCenter, {300, 40}, {-280, 0}},
-                                  "coming_soon");
+  engine::Label* soon =
+      l.Caption(bottom, "txt_comingsoon" + s, {kCenter, {300, 40}, {-280, 0}}, "coming_soon");
   if (!ch) {
     l.MenuButton(bottom, "btn_customize", {kCenter, button, {440, 0}},
                  &MainMenu_Buttons::customize_car, "showroom_customize");
@@ -297,8 +298,9 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
   }
 
   // The notices of this set.
-  GameObject& wait = Notice(l, ch ? menu.container_deliverytime_for_challenges : menu.container_deliverytime,
-                            body, "container_deliverytime" + s, {620, 300});
+  GameObject& wait =
+      Notice(l, ch ? menu.container_deliverytime_for_challenges : menu.container_deliverytime, body,
+             "container_deliverytime" + s, {620, 300});
   BuildDeliveryNotice(l, wait, s, c, ch);
   GameObject& short_of = Notice(
       l, ch ? menu.container_notenough_coins_for_challenges : menu.container_notenough_coins, body,
@@ -420,8 +422,8 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   field->SetText(Level::GetLicensePlateText());
   input.AddComponent<TextInput>()->main_menu = &menu;
 
-  GameObject& short_of = Notice(l, menu.container_notenough_coins2, body,
-                                "container_notenough_coins2", {580, 260});
+  GameObject& short_of =
+      Notice(l, menu.container_notenough_coins2, body, "container_notenough_coins2", {580, 260});
   BuildNotEnoughNotice(l, short_of, "2");
 }
 
@@ -438,7 +440,8 @@ void FitModel(GameObject& model) {
   sv->initial_color = figures->initial_color;
   sv->initial_wheel = figures->initial_wheel;
   sv->mesh_paint_color = figures->mesh_paint_color;
-  for (engine::MeshRenderer* r : figures->other_mesh_paint_color) sv->other_mesh_paint_color.push_back(r);
+  for (engine::MeshRenderer* r : figures->other_mesh_paint_color)
+    sv->other_mesh_paint_color.push_back(r);
   sv->numberplate_text = figures->numberplate_text;
   sv->wheels_f = figures->wheels_f;
   sv->wheels_r = figures->wheels_r;

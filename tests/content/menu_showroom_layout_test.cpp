@@ -79,13 +79,36 @@ const std::map<std::string, bool MainMenu_Buttons::*>& ExpectedFlags() {
 // Every flag a MainMenu_Buttons can have, to count the ones set.
 std::vector<bool MainMenu_Buttons::*> AllFlags() {
   using B = MainMenu_Buttons;
-  return {&B::back, &B::career, &B::challenges, &B::vehicle_selected_for_challenges, &B::garage,
-          &B::vehicle_selected, &B::customize_car, &B::customize_paint, &B::customize_wheels,
-          &B::customize_windows, &B::apply_color, &B::apply_color_coins, &B::apply_wheels,
-          &B::apply_wheels_coins, &B::apply_windows, &B::toggle_windows, &B::delivery_time,
-          &B::watchad_skiptime, &B::coins_skiptime, &B::close_deliverytime, &B::prev_veh,
-          &B::next_veh, &B::unlock_veh, &B::unlock_veh_xp, &B::share_to_unlock,
-          &B::close_notenough, &B::restrict_cam, &B::free_ride, &B::garage, &B::rate};
+  return {&B::back,
+          &B::career,
+          &B::challenges,
+          &B::vehicle_selected_for_challenges,
+          &B::garage,
+          &B::vehicle_selected,
+          &B::customize_car,
+          &B::customize_paint,
+          &B::customize_wheels,
+          &B::customize_windows,
+          &B::apply_color,
+          &B::apply_color_coins,
+          &B::apply_wheels,
+          &B::apply_wheels_coins,
+          &B::apply_windows,
+          &B::toggle_windows,
+          &B::delivery_time,
+          &B::watchad_skiptime,
+          &B::coins_skiptime,
+          &B::close_deliverytime,
+          &B::prev_veh,
+          &B::next_veh,
+          &B::unlock_veh,
+          &B::unlock_veh_xp,
+          &B::share_to_unlock,
+          &B::close_notenough,
+          &B::restrict_cam,
+          &B::free_ride,
+          &B::garage,
+          &B::rate};
 }
 
 class ShowroomLayout : public ::testing::Test {
@@ -146,7 +169,8 @@ TEST_F(ShowroomLayout, EveryButtonIsNamedOnceAndCarriesTheFlagOfItsAction) {
     for (engine::Button* b : body->GetComponentsInChildren<engine::Button>(true)) {
       const std::string& name = b->game_object().Name();
       EXPECT_TRUE(names.insert(name).second) << "two buttons named " << name;
-      if (b->game_object().GetComponent<UICarColor>() || b->game_object().GetComponent<UICarWheel>())
+      if (b->game_object().GetComponent<UICarColor>() ||
+          b->game_object().GetComponent<UICarWheel>())
         continue;
       const auto* mb = b->game_object().GetComponent<MainMenu_Buttons>();
       if (name == "btn_prev_veh_for_challenges" || name == "btn_next_veh_for_challenges") {
@@ -170,27 +194,27 @@ TEST_F(ShowroomLayout, EveryButtonIsNamedOnceAndCarriesTheFlagOfItsAction) {
 TEST_F(ShowroomLayout, TheChooserDrivesControlsOfTheScreenTheyBelongTo) {
   using C = VehicleChooser;
   const std::vector<engine::Ref<GameObject> C::*> career = {
-      &C::btn_select, &C::btn_purchase, &C::btn_purchase_xp, &C::btn_share_unlock,
-      &C::btn_deliverytime, &C::txt_comingsoon, &C::new_icon, &C::cabrio_icon,
+      &C::btn_select,       &C::btn_purchase,       &C::btn_purchase_xp,  &C::btn_share_unlock,
+      &C::btn_deliverytime, &C::txt_comingsoon,     &C::new_icon,         &C::cabrio_icon,
       &C::container_camera, &C::container_classics, &C::container_bottom, &C::container_ad};
   const std::vector<engine::Ref<GameObject> C::*> twins = {
       &C::btn_select_vehicle_for_challenges, &C::btn_purchase_for_challenges,
-      &C::btn_purchase_xp_for_challenges, &C::btn_share_unlock_for_challenges,
-      &C::btn_deliverytime_for_challenges, &C::txt_comingsoon_for_challenges,
-      &C::new_icon_for_challenges, &C::cabrio_icon_for_challenges,
+      &C::btn_purchase_xp_for_challenges,    &C::btn_share_unlock_for_challenges,
+      &C::btn_deliverytime_for_challenges,   &C::txt_comingsoon_for_challenges,
+      &C::new_icon_for_challenges,           &C::cabrio_icon_for_challenges,
       &C::container_classics_for_challenges, &C::container_bottom_for_challenges,
       &C::container_ad_for_challenges};
   const std::vector<engine::Ref<GameObject> C::*> tuning = {
-      &C::container_color, &C::container_wheels, &C::container_windows, &C::btn_color_price,
-      &C::btn_color_price_xp, &C::btn_wheel_price, &C::btn_wheel_price_xp, &C::btn_toggle_on,
-      &C::btn_toggle_off, &C::btn_windows_price_xp};
+      &C::container_color,    &C::container_wheels,    &C::container_windows,  &C::btn_color_price,
+      &C::btn_color_price_xp, &C::btn_wheel_price,     &C::btn_wheel_price_xp, &C::btn_toggle_on,
+      &C::btn_toggle_off,     &C::btn_windows_price_xp};
   const std::vector<engine::Ref<engine::Label> C::*> career_labels = {
-      &C::val_xptounlock, &C::val_coinstounlock, &C::val_traction, &C::val_horsepower,
-      &C::val_torque, &C::val_weight, &C::val_delivery_time0, &C::val_delivery_time1};
+      &C::val_xptounlock, &C::val_coinstounlock, &C::val_traction,       &C::val_horsepower,
+      &C::val_torque,     &C::val_weight,        &C::val_delivery_time0, &C::val_delivery_time1};
   const std::vector<engine::Ref<engine::Label> C::*> twin_labels = {
-      &C::val_xptounlock_for_challenges, &C::val_coinstounlock_for_challenges,
-      &C::val_traction_for_challenges, &C::val_horsepower_for_challenges,
-      &C::val_torque_for_challenges, &C::val_weight_for_challenges,
+      &C::val_xptounlock_for_challenges,     &C::val_coinstounlock_for_challenges,
+      &C::val_traction_for_challenges,       &C::val_horsepower_for_challenges,
+      &C::val_torque_for_challenges,         &C::val_weight_for_challenges,
       &C::val_delivery_time0_for_challenges, &C::val_delivery_time1_for_challenges};
   const std::vector<engine::Ref<engine::Label> C::*> tuning_labels = {
       &C::val_color_price, &C::val_color_price_xp, &C::val_wheel_price, &C::val_wheel_price_xp,
@@ -323,7 +347,8 @@ TEST_F(ShowroomLayout, NoControlOfTheBottomBarCoversAnotherShownWithIt) {
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       const engine::Rect a = shown[i]->ScreenRect(), b = shown[j]->ScreenRect();
       const bool apart = a.XMax() <= b.x || b.XMax() <= a.x || a.YMax() <= b.y || b.YMax() <= a.y;
-      EXPECT_TRUE(apart) << shown[i]->game_object().Name() << " and " << shown[j]->game_object().Name();
+      EXPECT_TRUE(apart) << shown[i]->game_object().Name() << " and "
+                         << shown[j]->game_object().Name();
     }
 }
 

@@ -22,8 +22,8 @@ std::size_t CharacterBytes(unsigned char lead) {
 }  // namespace
 
 void TintGlass(engine::Material& glass, int windows) {
-  const engine::Color c(0, 0, 0,
-                        windows == 1 ? ShowroomVehicle::kTintedAlpha : ShowroomVehicle::kClearAlpha);
+  const engine::Color c(
+      0, 0, 0, windows == 1 ? ShowroomVehicle::kTintedAlpha : ShowroomVehicle::kClearAlpha);
   glass.color = c;
   glass.SetColor("_DiffuseColor", c);
 }
@@ -32,8 +32,8 @@ std::string ShowroomVehicle::PlateText(std::string_view txt) {
   std::string out;
   std::size_t i = 0;
   for (int n = 0; n < kPlateCharacters && i < txt.size(); ++n) {
-    const std::size_t len = std::min(CharacterBytes(static_cast<unsigned char>(txt[i])),
-                                     txt.size() - i);
+    const std::size_t len =
+        std::min(CharacterBytes(static_cast<unsigned char>(txt[i])), txt.size() - i);
     out.append(txt.substr(i, len));
     i += len;
   }

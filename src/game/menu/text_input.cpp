@@ -21,8 +21,8 @@ std::size_t CodeLength(std::string_view text) {
   for (char c : inner) colour = colour && IsHex(c);
   if (colour) return close + 1;
   static constexpr std::array<std::string_view, 17> kCodes = {
-      "-", "b", "/b", "i", "/i", "u", "/u", "s", "/s", "sub", "/sub", "sup", "/sup", "c", "/c",
-      "/url", "/t"};
+      "-",   "b",    "/b",  "i",    "/i", "u",  "/u",   "s", "/s",
+      "sub", "/sub", "sup", "/sup", "c",  "/c", "/url", "/t"};
   for (std::string_view code : kCodes)
     if (inner == code) return close + 1;
   if (inner.starts_with("url=")) return close + 1;
@@ -64,6 +64,7 @@ void TextInput::Submit(const std::string& text) {
   Level::SetLicensePlateText(plate);
   engine::UiSystem& ui = world().Ui();
   if (ui.FocusedInput() == field.get()) ui.Focus(nullptr);
-  MainMenu* menu = main_menu ? main_menu.get() : (MainMenu::HasInstance() ? MainMenu::Instance() : nullptr);
+  MainMenu* menu =
+      main_menu ? main_menu.get() : (MainMenu::HasInstance() ? MainMenu::Instance() : nullptr);
   if (menu && menu->vehChooser) menu->vehChooser->UpdateLicensePlate();
 }

@@ -16,6 +16,7 @@ constexpr int kListedVehicles = 106;
 constexpr int kUnlistedXp = 350000, kUnlistedCoins = 500;
 
 // XP prices by vehicle id; -1: not for XP. The column is not monotonic on purpose.
+// clang-format off
 constexpr std::array<int, kListedVehicles> kXpPrices = {
     0, 5000, 7500, 8500, 10000, 12500, 15000, 17500, 20000, 25000,  // 0..
     30000, 35000, 40000, 45000, 50000, 55000, 60000, 65000, 70000, 75000,  // 10..
@@ -43,6 +44,7 @@ constexpr std::array<int, kListedVehicles> kCoinPrices = {
     850, 450, 450, 450, 550, 550, 450, 450, 750, 950,  // 90..
     450, 650, 700, 720, 450, 0,  // 100..
 };
+// clang-format on
 
 const engine::Color kAffordable = engine::Color::Green();
 const engine::Color kOutOfReach = engine::Color::Red();
@@ -141,8 +143,8 @@ void VehicleChooser::InstantiateVehicle(bool direction_right) {
       engine::log::Error("Showroom: no vehicle model to show");
       return;
     }
-    currVehicle_ = ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) %
-                   totVehicles_;
+    currVehicle_ =
+        ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) % totVehicles_;
   }
 
   DestroyModel();
@@ -174,8 +176,8 @@ void VehicleChooser::InstantiateVehicle(bool direction_right) {
 
 void VehicleChooser::ChangeVehicle(bool direction_right) {
   DestroyModel();
-  currVehicle_ = ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) %
-                 totVehicles_;
+  currVehicle_ =
+      ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) % totVehicles_;
   if (currVehicle_ != kPromotionSlot) {
     InstantiateVehicle(direction_right);
     SetActive(container_camera, true);
@@ -193,10 +195,10 @@ void VehicleChooser::ChangeVehicle(bool direction_right) {
     }
   }
   // Nothing to buy or select on the promotion and on the vehicle still to come.
-  for (const ObjectRef* o : {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
-                             &btn_purchase_xp_for_challenges, &btn_select,
-                             &btn_select_vehicle_for_challenges, &btn_share_unlock,
-                             &btn_share_unlock_for_challenges})
+  for (const ObjectRef* o :
+       {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
+        &btn_purchase_xp_for_challenges, &btn_select, &btn_select_vehicle_for_challenges,
+        &btn_share_unlock, &btn_share_unlock_for_challenges})
     SetActive(*o, false);
   const bool promotion = currVehicle_ == kPromotionSlot;
   SetActive(container_bottom, !promotion);
@@ -211,8 +213,8 @@ void VehicleChooser::ChangeVehicle(bool direction_right) {
 
 void VehicleChooser::ChangeVehicleForChallenges(bool direction_right) {
   DestroyModel();
-  currVehicle_ = ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) %
-                 totVehicles_;
+  currVehicle_ =
+      ((currVehicle_ + (direction_right ? 1 : -1)) % totVehicles_ + totVehicles_) % totVehicles_;
   if (currVehicle_ != kPromotionSlot) {
     InstantiateVehicle(direction_right);
     SetActive(container_camera, true);
@@ -227,9 +229,9 @@ void VehicleChooser::ChangeVehicleForChallenges(bool direction_right) {
     FBCheck();
     if (currVehicle_ != kComingSoonVehicle) return;
   }
-  for (const ObjectRef* o : {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
-                             &btn_purchase_xp_for_challenges, &btn_share_unlock,
-                             &btn_share_unlock_for_challenges})
+  for (const ObjectRef* o :
+       {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
+        &btn_purchase_xp_for_challenges, &btn_share_unlock, &btn_share_unlock_for_challenges})
     SetActive(*o, false);
   const bool promotion = currVehicle_ == kPromotionSlot;
   SetActive(container_bottom, !promotion);
@@ -347,9 +349,9 @@ void VehicleChooser::OnLateUpdate() {
     ChangeVehiclePrice();
   } else {
     const std::string left = DeliveryText(bought, unix_now);
-    for (const LabelRef* l : {&val_delivery_time0, &val_delivery_time1,
-                              &val_delivery_time0_for_challenges,
-                              &val_delivery_time1_for_challenges})
+    for (const LabelRef* l :
+         {&val_delivery_time0, &val_delivery_time1, &val_delivery_time0_for_challenges,
+          &val_delivery_time1_for_challenges})
       SetText(*l, left);
   }
   last_update_dt = now;
@@ -386,9 +388,9 @@ void VehicleChooser::FBCheck() {
     return;
   }
   // Vehicle 1, not yet owned nor shared: sharing is offered beside both purchases.
-  for (const ObjectRef* o : {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
-                             &btn_purchase_xp_for_challenges, &btn_share_unlock,
-                             &btn_share_unlock_for_challenges})
+  for (const ObjectRef* o :
+       {&btn_purchase, &btn_purchase_for_challenges, &btn_purchase_xp,
+        &btn_purchase_xp_for_challenges, &btn_share_unlock, &btn_share_unlock_for_challenges})
     SetActive(*o, true);
 }
 
@@ -444,7 +446,8 @@ void VehicleChooser::SelectVehicle() {
   engine::log::Info("Curr vehicle is " + std::to_string(currVehicle_));
   engine::log::Info("showroom vehicle is " + std::to_string(sv->veh_id));
   Level::SetVehicle(currVehicle_);
-  if (Level::GetVehiclePaint(sv->veh_id) == -1) Level::SetVehiclePaint(sv->veh_id, sv->initial_color);
+  if (Level::GetVehiclePaint(sv->veh_id) == -1)
+    Level::SetVehiclePaint(sv->veh_id, sv->initial_color);
 }
 
 void VehicleChooser::UpdateLicensePlate() {

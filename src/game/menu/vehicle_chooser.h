@@ -56,8 +56,8 @@ class VehicleChooser : public engine::Component {
   LabelRef val_xptounlock, val_coinstounlock;
   LabelRef val_xptounlock_for_challenges, val_coinstounlock_for_challenges;
   LabelRef val_traction, val_horsepower, val_torque, val_weight;
-  LabelRef val_traction_for_challenges, val_horsepower_for_challenges,
-      val_torque_for_challenges, val_weight_for_challenges;
+  LabelRef val_traction_for_challenges, val_horsepower_for_challenges, val_torque_for_challenges,
+      val_weight_for_challenges;
   LabelRef val_delivery_time0, val_delivery_time1;
   LabelRef val_delivery_time0_for_challenges, val_delivery_time1_for_challenges;
   ObjectRef container_color, container_wheels, container_windows;

@@ -48,8 +48,7 @@ inline engine::GameObject* BuildModel(engine::World& w, int id, const engine::Ma
     else
       sv->mesh_paint_color = r;
   }
-  sv->numberplate_text =
-      w.CreateObject("plate", &car.transform()).AddComponent<engine::TextMesh>();
+  sv->numberplate_text = w.CreateObject("plate", &car.transform()).AddComponent<engine::TextMesh>();
   for (int i = 0; i < 4; ++i) {
     engine::GameObject& wheel = w.CreateObject("wheel" + std::to_string(i), &car.transform());
     engine::GameObject& holder = w.CreateObject("holder", &wheel.transform());
@@ -107,10 +106,10 @@ class ShowroomRig : public ::testing::Test {
     RegisterModels(missing);
     engine::GameObject& scripts = world.CreateObject("Scripts");
     menu = scripts.AddComponent<MainMenu>();
-    for (auto field : {&MainMenu::container_notenough_coins, &MainMenu::container_notenough_coins2,
-                        &MainMenu::container_notenough_coins_for_challenges,
-                        &MainMenu::container_deliverytime,
-                        &MainMenu::container_deliverytime_for_challenges}) {
+    for (auto field :
+         {&MainMenu::container_notenough_coins, &MainMenu::container_notenough_coins2,
+          &MainMenu::container_notenough_coins_for_challenges, &MainMenu::container_deliverytime,
+          &MainMenu::container_deliverytime_for_challenges}) {
       engine::GameObject& o = Obj("notice", scripts);
       o.SetActive(false);
       menu->*field = &o;
@@ -125,29 +124,61 @@ class ShowroomRig : public ::testing::Test {
     menu->vehChooser = chooser;
     chooser->vehicle_spawn_pos = &spawn->transform();
     using C = VehicleChooser;
-    for (auto field :
-         {&C::btn_select, &C::btn_purchase, &C::btn_purchase_xp, &C::btn_share_unlock,
-          &C::btn_deliverytime, &C::btn_select_vehicle_for_challenges,
-          &C::btn_purchase_for_challenges, &C::btn_purchase_xp_for_challenges,
-          &C::btn_share_unlock_for_challenges, &C::btn_deliverytime_for_challenges,
-          &C::txt_comingsoon, &C::new_icon, &C::cabrio_icon, &C::txt_comingsoon_for_challenges,
-          &C::new_icon_for_challenges, &C::cabrio_icon_for_challenges, &C::container_camera,
-          &C::container_classics, &C::container_bottom, &C::container_ad,
-          &C::container_classics_for_challenges, &C::container_bottom_for_challenges,
-          &C::container_ad_for_challenges, &C::container_color, &C::container_wheels,
-          &C::container_windows, &C::btn_color_price, &C::btn_color_price_xp,
-          &C::btn_wheel_price, &C::btn_wheel_price_xp, &C::btn_toggle_on, &C::btn_toggle_off,
-          &C::btn_windows_price_xp})
+    for (auto field : {&C::btn_select,
+                       &C::btn_purchase,
+                       &C::btn_purchase_xp,
+                       &C::btn_share_unlock,
+                       &C::btn_deliverytime,
+                       &C::btn_select_vehicle_for_challenges,
+                       &C::btn_purchase_for_challenges,
+                       &C::btn_purchase_xp_for_challenges,
+                       &C::btn_share_unlock_for_challenges,
+                       &C::btn_deliverytime_for_challenges,
+                       &C::txt_comingsoon,
+                       &C::new_icon,
+                       &C::cabrio_icon,
+                       &C::txt_comingsoon_for_challenges,
+                       &C::new_icon_for_challenges,
+                       &C::cabrio_icon_for_challenges,
+                       &C::container_camera,
+                       &C::container_classics,
+                       &C::container_bottom,
+                       &C::container_ad,
+                       &C::container_classics_for_challenges,
+                       &C::container_bottom_for_challenges,
+                       &C::container_ad_for_challenges,
+                       &C::container_color,
+                       &C::container_wheels,
+                       &C::container_windows,
+                       &C::btn_color_price,
+                       &C::btn_color_price_xp,
+                       &C::btn_wheel_price,
+                       &C::btn_wheel_price_xp,
+                       &C::btn_toggle_on,
+                       &C::btn_toggle_off,
+                       &C::btn_windows_price_xp})
       chooser->*field = &Obj("control", root);
-    for (auto field :
-         {&C::val_xptounlock, &C::val_coinstounlock, &C::val_xptounlock_for_challenges,
-          &C::val_coinstounlock_for_challenges, &C::val_traction, &C::val_horsepower,
-          &C::val_torque, &C::val_weight, &C::val_traction_for_challenges,
-          &C::val_horsepower_for_challenges, &C::val_torque_for_challenges,
-          &C::val_weight_for_challenges, &C::val_delivery_time0, &C::val_delivery_time1,
-          &C::val_delivery_time0_for_challenges, &C::val_delivery_time1_for_challenges,
-          &C::val_color_price, &C::val_color_price_xp, &C::val_wheel_price,
-          &C::val_wheel_price_xp, &C::val_windows_price_xp})
+    for (auto field : {&C::val_xptounlock,
+                       &C::val_coinstounlock,
+                       &C::val_xptounlock_for_challenges,
+                       &C::val_coinstounlock_for_challenges,
+                       &C::val_traction,
+                       &C::val_horsepower,
+                       &C::val_torque,
+                       &C::val_weight,
+                       &C::val_traction_for_challenges,
+                       &C::val_horsepower_for_challenges,
+                       &C::val_torque_for_challenges,
+                       &C::val_weight_for_challenges,
+                       &C::val_delivery_time0,
+                       &C::val_delivery_time1,
+                       &C::val_delivery_time0_for_challenges,
+                       &C::val_delivery_time1_for_challenges,
+                       &C::val_color_price,
+                       &C::val_color_price_xp,
+                       &C::val_wheel_price,
+                       &C::val_wheel_price_xp,
+                       &C::val_windows_price_xp})
       chooser->*field = Text("label", root);
     chooser->btn_watchadskiptime = Obj("skip_ad", root).AddComponent<engine::Button>();
     chooser->btn_watchadskiptime_for_challenges =

@@ -26,7 +26,9 @@ class ShowroomModel : public ShowroomRig {
     EXPECT_NE(car, nullptr);
     return *car->GetComponent<ShowroomVehicle>();
   }
-  static engine::Transform& Rim(engine::Transform* wheel) { return *wheel->GetChild(0)->GetChild(0); }
+  static engine::Transform& Rim(engine::Transform* wheel) {
+    return *wheel->GetChild(0)->GetChild(0);
+  }
 };
 
 TEST_F(ShowroomModel, FirstShowingStoresTheFactoryPaintAndRim) {
@@ -102,8 +104,8 @@ TEST_F(ShowroomModel, RimSwapKeepsScaleTurnsTheLeftSideAndTheFrontWheels) {
     engine::Transform* wheel;
     float rim_z;
   };
-  const Wheel wheels[] = {{sv.wheels_f[0], 180}, {sv.wheels_f[1], 0}, {sv.wheels_r[0], 180},
-                          {sv.wheels_r[1], 0}};
+  const Wheel wheels[] = {
+      {sv.wheels_f[0], 180}, {sv.wheels_f[1], 0}, {sv.wheels_r[0], 180}, {sv.wheels_r[1], 0}};
   for (const Wheel& w : wheels) {
     engine::Transform& holder = *w.wheel->GetChild(0);
     ASSERT_EQ(holder.ChildCount(), 1);

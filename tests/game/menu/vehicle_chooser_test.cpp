@@ -22,13 +22,13 @@ struct ListPrice {
 
 TEST(VehiclePrices, ListPricesIncludingTheUnorderedAndTheUnlisted) {
   const ListPrice cases[] = {
-      {0, 0, 0},           {1, 5000, 35},       {2, 7500, 50},       {3, 8500, 100},
-      {19, 75000, 400},    {20, 85000, 500},    {21, 80000, 500},    {23, 90000, 400},
-      {24, 75000, 400},    {40, 230000, 400},   {41, 240000, 500},   {53, 360000, 600},
-      {61, 440000, 750},   {69, 520000, 850},   {72, 550000, 1000},  {73, -1, 2500},
-      {77, -1, 3000},      {81, -1, 3500},      {82, 90000, 250},    {88, 800000, 2500},
-      {89, 65000, 450},    {90, 225000, 850},   {99, 320000, 950},   {104, 225000, 450},
-      {105, 0, 0},         {106, 350000, 500},  {400, 350000, 500},
+      {0, 0, 0},         {1, 5000, 35},      {2, 7500, 50},      {3, 8500, 100},
+      {19, 75000, 400},  {20, 85000, 500},   {21, 80000, 500},   {23, 90000, 400},
+      {24, 75000, 400},  {40, 230000, 400},  {41, 240000, 500},  {53, 360000, 600},
+      {61, 440000, 750}, {69, 520000, 850},  {72, 550000, 1000}, {73, -1, 2500},
+      {77, -1, 3000},    {81, -1, 3500},     {82, 90000, 250},   {88, 800000, 2500},
+      {89, 65000, 450},  {90, 225000, 850},  {99, 320000, 950},  {104, 225000, 450},
+      {105, 0, 0},       {106, 350000, 500}, {400, 350000, 500},
   };
   for (const ListPrice& c : cases) {
     EXPECT_EQ(VehicleChooser::ListXpPrice(c.id), c.xp) << "vehicle " << c.id;
@@ -38,12 +38,12 @@ TEST(VehiclePrices, ListPricesIncludingTheUnorderedAndTheUnlisted) {
 
 TEST(VehiclePrices, NumberAndCountdownTexts) {
   const std::pair<int, const char*> numbers[] = {
-      {0, "0"}, {999, "999"}, {1000, "1,000"}, {75000, "75,000"}, {350000, "350,000"},
-      {1234567, "1,234,567"}};
+      {0, "0"},          {999, "999"},        {1000, "1,000"},
+      {75000, "75,000"}, {350000, "350,000"}, {1234567, "1,234,567"}};
   for (const auto& [n, text] : numbers) EXPECT_EQ(VehicleChooser::WithThousands(n), text);
   const int bought = 1'700'000'000;
-  const std::pair<int, const char*> waits[] = {
-      {0, "30:00"}, {1, "29:59"}, {53, "29:07"}, {1741, "0:59"}, {1799, "0:01"}, {1800, "0:00"}};
+  const std::pair<int, const char*> waits[] = {{0, "30:00"},   {1, "29:59"},   {53, "29:07"},
+                                               {1741, "0:59"}, {1799, "0:01"}, {1800, "0:00"}};
   for (const auto& [elapsed, text] : waits)
     EXPECT_EQ(VehicleChooser::DeliveryText(bought, bought + elapsed), text) << elapsed;
 }
@@ -142,9 +142,9 @@ TEST_F(Showroom, BuyingWithXpDeliversAfterTheWait) {
     EXPECT_FALSE(On(*o));
 
   Wait();
-  for (auto* l : {&chooser->val_delivery_time0, &chooser->val_delivery_time1,
-                  &chooser->val_delivery_time0_for_challenges,
-                  &chooser->val_delivery_time1_for_challenges})
+  for (auto* l :
+       {&chooser->val_delivery_time0, &chooser->val_delivery_time1,
+        &chooser->val_delivery_time0_for_challenges, &chooser->val_delivery_time1_for_challenges})
     EXPECT_EQ((*l)->text, "30:00");
   now = bought + 53;
   Wait();
@@ -282,13 +282,12 @@ TEST_F(Showroom, TheCarouselWrapsAtBothEndsThroughThePromotionSlot) {
   EXPECT_EQ(spawn->transform().ChildCount(), 0);
   EXPECT_TRUE(On(chooser->container_ad));
   EXPECT_TRUE(On(chooser->container_ad_for_challenges));
-  for (auto* o : {&chooser->container_bottom, &chooser->container_bottom_for_challenges,
-                  &chooser->container_camera, &chooser->container_classics,
-                  &chooser->btn_purchase, &chooser->btn_purchase_for_challenges,
-                  &chooser->btn_purchase_xp, &chooser->btn_select,
-                  &chooser->btn_select_vehicle_for_challenges, &chooser->btn_share_unlock,
-                  &chooser->btn_share_unlock_for_challenges, &chooser->new_icon,
-                  &chooser->cabrio_icon})
+  for (auto* o :
+       {&chooser->container_bottom, &chooser->container_bottom_for_challenges,
+        &chooser->container_camera, &chooser->container_classics, &chooser->btn_purchase,
+        &chooser->btn_purchase_for_challenges, &chooser->btn_purchase_xp, &chooser->btn_select,
+        &chooser->btn_select_vehicle_for_challenges, &chooser->btn_share_unlock,
+        &chooser->btn_share_unlock_for_challenges, &chooser->new_icon, &chooser->cabrio_icon})
     EXPECT_FALSE(On(*o));
   // The figures keep the vehicle shown before.
   EXPECT_EQ(chooser->val_horsepower->text, "100 HP");
@@ -443,9 +442,10 @@ TEST_F(Showroom, SelectingStoresTheVehicleAndItsFactoryPaintWhenNoneIsStored) {
 
 TEST_F(Showroom, TuningListsOpenOneAtATime) {
   Build();
-  const std::tuple<int, bool, bool, bool> cases[] = {
-      {0, true, false, false}, {1, false, true, false}, {2, false, false, true},
-      {-1, false, false, false}};
+  const std::tuple<int, bool, bool, bool> cases[] = {{0, true, false, false},
+                                                     {1, false, true, false},
+                                                     {2, false, false, true},
+                                                     {-1, false, false, false}};
   for (const auto& [t, color, wheels, windows] : cases) {
     chooser->btn_color_price->SetActive(true);
     chooser->btn_wheel_price_xp->SetActive(true);
