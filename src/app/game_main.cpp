@@ -3,6 +3,8 @@
 // in a window: the gameplay scene with its HUD and cameras, played with the keyboard,
 // the mouse, touch fingers and gamepads. Without --map it drives the demo on the test
 // track until the menu exists. Without a display either drive runs headless and says so.
+// The platform services (local game services, house ads, social) start with the world
+// the drive runs in; --open shows one of their screens or ad cards over the drive.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
