@@ -1,7 +1,11 @@
 // The desktop renderer at 1280x720: a fixed camera path over the test map (map 0, with
 // its extra scenery) for 300 frames, beside an empty scene (sky only) on the same window
-// and machine. Prints both frame rates, their ratio, and the share of the map run's frame
-// time spent in game logic, physics and rendering, timed between the world's stages.
+// and machine; and the real drive of map 0's second lesson at the highest detail range
+// (the gameplay scene with its HUD, the player's car driven by the autopilot, the full
+// traffic), shown for 300 frames. Prints the frame rates, their ratios to the empty
+// scene (we want a frame of the map within 4 times the empty one) and, for both map
+// runs, the milliseconds a frame spends in game logic, physics and rendering, timed
+// between the world's stages (we want logic and physics under 2 ms a frame).
 // Needs a display (Xvfb with Mesa's llvmpipe will do); without one it says so and exits.
 #include <chrono>
 #include <cmath>
@@ -18,6 +22,12 @@
 #include "desktop/gl_renderer.h"
 #include "desktop/hud_drawer.h"
 #include "desktop/window.h"
+#include "engine/physics/bullet_physics.h"
+#include "engine/store/memory_store.h"
+#include "game/autopilot/autopilot.h"
+#include "game/gameplay/main_gameplay.h"
+#include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -81,6 +91,8 @@ Display& TheDisplay() {
 }
 
 StageTimes g_map_stages;
+StageTimes g_drive_stages;
+int g_drive_frames = 0;
 
 // Renders kFrames frames of `world` with the camera moved along a loop round `centre`.
 void RunPath(benchmark::State& state, engine::World& world, engine::Camera& camera,
@@ -134,12 +146,66 @@ void BM_RenderMap0Path(benchmark::State& state) {
   RunPath(state, world, camera, {0, 0, 0}, 120, &g_map_stages);
 }
 
+// The drive as the player has it on the most detailed range: gameplay scene, HUD, the
+// autopilot at the wheel among the traffic. The main camera is the game's own.
+void BM_RenderMap0Drive(benchmark::State& state) {
+  if (!TheDisplay().ok) return state.SkipWithError(TheDisplay().why.c_str());
+  engine::MemoryPreferenceStore store;
+  Level::UseStore(&store);
+  Level::SetDeviceRange(3);
+  struct Unbind {
+    ~Unbind() { Level::UseStore(nullptr); }
+  } unbind;
+  engine::World world;
+  engine::InstallPhysics(world);
+  content::RegisterGameContent(world, content::DataDir());
+  if (!world.HasSceneBuilder("Gameplay") || !world.HasSceneBuilder("Levels/Map0/Level1"))
+    return state.SkipWithError("this build cannot drive map 0's lesson 2");
+  Level::multiplayer = 0;
+  Level::freeride = 0;
+  Level::route = 1;  // lesson 1 opens with the first-lesson introduction
+  Level::loadGame = 1;
+  Level::SetMap(0);
+  world.LoadScene("Gameplay");
+  MainGameplay* main = nullptr;
+  for (int i = 0; i < 3000 && !(main && main->go); ++i) {
+    world.Tick(kFrameTime);
+    main = world.FindObjectOfType<MainGameplay>();
+  }
+  if (!main || !main->go || !main->vehicle) return state.SkipWithError("the drive did not start");
+  main->vehicle->game_object().AddComponent<Autopilot>();
+  // Into traffic before the measured frames: the spawners fill the roads round the car.
+  for (int i = 0; i < 120; ++i) world.Tick(kFrameTime);
+
+  Display& d = TheDisplay();
+  desktop::DesktopPresenter presenter(d.window, d.renderer);
+  presenter.AddOverlay([&d](engine::World& w, int width, int height) { d.hud.Draw(w, width, height); });
+  world.AddPresenter(&presenter);
+  g_drive_stages = {};
+  world.SetStageObserver([](std::string_view s) { g_drive_stages.Ended(s); });
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) {
+      d.window.PumpEvents();
+      g_drive_stages.StartFrame();
+      world.Tick(kFrameTime);
+    }
+  }
+  g_drive_frames = kFrames * static_cast<int>(state.iterations());
+  world.SetStageObserver(nullptr);
+  world.RemovePresenter(&presenter);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(g_drive_frames),
+                                             benchmark::Counter::kIsRate);
+  state.counters["driven_m"] = main->vehicle->distance;
+}
+
 BENCHMARK(BM_RenderEmptyScene)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RenderMap0Path)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RenderMap0Drive)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void PrintShares() {
+// Milliseconds a frame spends in each part, and their shares.
+void PrintFrameParts(const char* what, const StageTimes& stages, int frames) {
   double total = 0, logic = 0, physics = 0, render = 0;
-  for (const auto& [stage, s] : g_map_stages.seconds) {
+  for (const auto& [stage, s] : stages.seconds) {
     total += s;
     if (stage == "physics" || stage == "physics-events") {
       physics += s;
@@ -149,9 +215,12 @@ void PrintShares() {
       logic += s;
     }
   }
-  if (total <= 0) return;
-  std::printf("map 0 frame time: game logic %.1f %%, physics %.1f %%, rendering %.1f %%\n",
-              100 * logic / total, 100 * physics / total, 100 * render / total);
+  if (total <= 0 || frames <= 0) return;
+  const double ms = 1000.0 / frames;
+  std::printf("%s a frame: game logic %.2f ms (%.1f %%), physics %.2f ms (%.1f %%), rendering "
+              "%.2f ms (%.1f %%); logic and physics %.2f ms\n",
+              what, logic * ms, 100 * logic / total, physics * ms, 100 * physics / total,
+              render * ms, 100 * render / total, (logic + physics) * ms);
 }
 
 }  // namespace
@@ -163,9 +232,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int rc = bench::RunAndPrintRatios(
-      argc, argv, {{"frame rate ratio (map 0 path fps / empty scene fps)",
-                    "BM_RenderEmptyScene/iterations:1/real_time",
-                    "BM_RenderMap0Path/iterations:1/real_time"}});
-  PrintShares();
+      argc, argv,
+      {{"frame rate ratio (map 0 path fps / empty scene fps)",
+        "BM_RenderEmptyScene/iterations:1/real_time", "BM_RenderMap0Path/iterations:1/real_time"},
+       {"frame rate ratio (map 0 drive at range 3 fps / empty scene fps)",
+        "BM_RenderEmptyScene/iterations:1/real_time",
+        "BM_RenderMap0Drive/iterations:1/real_time"}});
+  PrintFrameParts("map 0 path:", g_map_stages, kFrames);
+  PrintFrameParts("map 0 drive at range 3:", g_drive_stages, g_drive_frames);
   return rc;
 }

@@ -3,6 +3,8 @@
 // in a window: the gameplay scene with its HUD and cameras, played with the keyboard,
 // the mouse, touch fingers and gamepads. Without --map it drives the demo on the test
 // track until the menu exists. Without a display either drive runs headless and says so.
+// The platform services (local game services, house ads, social) start with the world
+// the drive runs in; --open shows one of their screens or ad cards over the drive.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "app/demo_drive.h"
+#include "app/game_services_start.h"
 #include "app/profile_option.h"
 #include "app/scripted_drive.h"
 #include "content/data_paths.h"
@@ -23,6 +26,7 @@
 #include "content/shapes.h"
 #include "content/vehicle_catalog.h"
 #include "content/vehicle_templates.h"
+#include "desktop/app_pause.h"
 #include "desktop/audio_device.h"
 #include "desktop/desktop_presenter.h"
 #include "desktop/gl_renderer.h"
@@ -41,9 +45,6 @@
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
-#include "game/services/ads_wrapper.h"
-#include "game/services/social_wrapper.h"
-#include "game/services/startup_hooks.h"
 #include "game/vehicle/track_host.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
@@ -90,6 +91,8 @@ struct ShowOptions {
   bool snow = false;
   float render_scale = 1;
   desktop::WindowOptions window;
+  std::string profile_path;          // the services' files go beside it
+  std::optional<app::OpenScreen> open;  // shown over the drive once it runs
 };
 
 bool IsNightHour(float hour) { return (hour >= 0 && hour < 7) || (hour > 18.5f && hour < 24); }
@@ -255,6 +258,16 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   desktop::DesktopPresenter presenter(window, renderer);
   StartSound(audio, presenter);
   engine::World world;
+  // Before the first scene: the services' screens and cards belong to this world.
+  app::GameServicesStart services(world, show.profile_path, std::cout);
+  desktop::AppPauseWatch pause;
+  window.SetEventListener([&](const SDL_Event& e) {
+    if (std::optional<bool> paused = pause.Handle(e)) world.SetApplicationPaused(*paused);
+  });
+  struct Unhook {
+    desktop::Window& win;
+    ~Unhook() { win.SetEventListener(nullptr); }
+  } unhook{window};
   const float step = 0.02f;
   world.clock().SetFixedDeltaTime(step);
   world.Render().render_scale = show.render_scale;
@@ -311,7 +324,8 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
   if (night) vehicle->Headlights(1);
   const double start = world.clock().Time();
   double next_report = 0;
-  bool braking = false, shot_requested = false;
+  bool braking = false, shot_requested = false, opened = !show.open;
+  app::AdsCardNarrator cards;
   const auto shown = std::chrono::steady_clock::now();
   auto last = shown;
   for (;;) {
@@ -349,6 +363,8 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
       next_report += 1.0;
     }
     dashboard.Show(*c);
+    if (!opened) opened = app::TryOpenScreen(*show.open, std::cout);
+    cards.Watch(std::cout);
     // Real time, but a slow frame (a software renderer) slows the game down rather than
     // jumping it forward.
     const auto now = std::chrono::steady_clock::now();
@@ -375,6 +391,8 @@ struct LessonOptions {
   float screenshot_after = 2;
   desktop::InputReplay replay;
   bool replaying = false;
+  std::string profile_path;
+  std::optional<app::OpenScreen> open;
 };
 
 // Hands the wheel of the drive's vehicle to the autopilot, once per drive.
@@ -549,6 +567,8 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
 
   engine::World world;
   world.Render().render_scale = render_scale;
+  // Before the first scene: the services' screens and cards belong to this world.
+  app::GameServicesStart services(world, options.profile_path, std::cout);
   engine::InstallPhysics(world);
   const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
   for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
@@ -563,7 +583,11 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
       [&hud](engine::World& w, int width, int height) { hud.Draw(w, width, height); });
   world.AddPresenter(&presenter);
   world.SetInputSource(&input);
-  window.SetEventListener([&device](const SDL_Event& e) { device.HandleEvent(e); });
+  desktop::AppPauseWatch pause;
+  window.SetEventListener([&device, &pause, &world](const SDL_Event& e) {
+    device.HandleEvent(e);
+    if (std::optional<bool> paused = pause.Handle(e)) world.SetApplicationPaused(*paused);
+  });
   // However we leave, nothing in the world may call back into what dies before it.
   struct Unhook {
     engine::World& w;
@@ -590,8 +614,9 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
 
   engine::Ref<MainGameplay> scene, drive;  // the scene's driver; the one whose drive runs
   double drive_t = 0, starting = 0, next_second = 0;
-  bool shot_requested = false;
+  bool shot_requested = false, opened = !options.open;
   DriveNarrator narrator;
+  app::AdsCardNarrator cards;
   const auto shown = std::chrono::steady_clock::now();
   auto last = shown;
   int code = 0;
@@ -630,6 +655,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
         for (const std::string& problem : options.replay.PushDue(world, window, drive_t))
           std::cerr << "quillrun: " << problem << '\n';
       narrator.Changes(*d);
+      if (!opened) opened = app::TryOpenScreen(*options.open, std::cout);
       if (drive_t >= next_second) {
         narrator.Second(drive_t, *d);
         next_second += 1.0;
@@ -642,6 +668,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
     } else if (!m) {
       drive = nullptr;
     }
+    cards.Watch(std::cout);
     // Real time, but a slow frame (a software renderer) slows the game down rather than
     // jumping it forward.
     const auto now = std::chrono::steady_clock::now();
@@ -667,6 +694,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
 // The same drive with no window, for --seconds of game time.
 int RunHeadlessLesson(const LessonOptions& options) {
   engine::World world;
+  app::GameServicesStart services(world, options.profile_path, std::cout);
   engine::InstallPhysics(world);
   const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
   for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
@@ -735,6 +763,13 @@ int main(int argc, char** argv) {
   cli.add_option("--render-scale", show.render_scale,
                  "fraction of the window's resolution the scene is drawn at (default 1)")
       ->check(CLI::Range(0.1f, 1.0f));
+  std::optional<std::string> open;
+  cli.add_option("--open", open,
+                 "once the drive runs, open this over it: achievements, leaderboards, "
+                 "saved-games (the game services' screens), interstitial or rewarded-video "
+                 "(the house ad cards)")
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(app::kOpenScreenNames),
+                                                     std::end(app::kOpenScreenNames))));
   cli.footer(
       "Without --map quillrun drives the demo on the test track (there is no menu yet).\n"
       "To drive a lesson: quillrun --map 0 --level 1   (free ride: quillrun --map 3 --freeride)\n"
@@ -774,6 +809,7 @@ int main(int argc, char** argv) {
     lesson.replay = desktop::InputReplay(std::move(parsed.steps));
     lesson.replaying = true;
   }
+  if (open) show.open = lesson.open = app::ParseOpenScreen(*open);
   if (seconds) show.seconds = *seconds;
   lesson.seconds = seconds;
   lesson.screenshot = show.screenshot;
@@ -791,15 +827,13 @@ int main(int argc, char** argv) {
   std::cout << "profile: " << opened.path << "\n\n";
   ShowProgress();
 
-  // Start-up order: the services and the persistent event raiser, then the drive. Shares
-  // go beside the profile; pages open in the desktop's browser.
+  // Shares go beside the profile; pages open in the desktop's browser. The other services
+  // start with the world the game runs in (app::GameServicesStart).
   engine::LocalSocial::Process().SetDataFolder(app::DataFolderOf(opened.path));
   static desktop::XdgUrlOpener url_opener;
   engine::SetUrlOpener(&url_opener);
-  Tandrel::GlobalAdsWrapper::RegisterStartup();
-  Tandrel::SocialWrapper::RegisterStartup();
-  Tandrel::StartupHooks::RunOnce();
   std::cout << '\n';
+  show.profile_path = lesson.profile_path = opened.path;
 
   desktop::Window window;
   const char* headless_what = map ? "the lesson headless" : "the headless demo";
@@ -820,12 +854,19 @@ int main(int argc, char** argv) {
     std::cerr << "quillrun: no input replay: it needs a display\n";
     return 1;
   }
+  if (open) {
+    std::cerr << "quillrun: --open needs a display: the screens are drawn in the window\n";
+    return 1;
+  }
   if (map) {
     lesson.drive.seconds = seconds.value_or(12);
     std::cout << "running " << *lesson.drive.seconds << " s of the drive"
               << (lesson.drive.autopilot ? ", the autopilot driving\n" : " with nobody driving\n");
     return RunHeadlessLesson(lesson);
   }
+  // The headless demo's world is its own; the services start in one that lives as long.
+  engine::World services_world;
+  app::GameServicesStart services(services_world, opened.path, std::cout);
   const auto start = std::chrono::steady_clock::now();
   if (!app::RunDemoDrive(Level::GetVehicle(), show.seconds, std::cout)) return 1;
   const double wall =

@@ -86,6 +86,8 @@ std::vector<LightItem> NearestLights(const SceneLights& all, const Vec3& eye) {
 
 }  // namespace
 
+bool IsMirrorTarget(const std::string& name) { return name.rfind("mirror", 0) == 0; }
+
 bool CameraRendersThisFrame(const Camera& camera) {
   if (!camera.game_object().ActiveInHierarchy()) return false;
   if (camera.manual_render) return camera.PendingRenders() > 0;
@@ -181,6 +183,12 @@ FramePlan FramePlanner::Plan(engine::World& world, int screen_width, int screen_
     const float fov = std::clamp(c->field_of_view, 1.0f, 179.0f);
     view.projection =
         Mat4::Perspective(fov, static_cast<float>(view.width) / view.height, near_clip, far_clip);
+    view.mirrored = view.target && IsMirrorTarget(view.target->name);
+    if (view.mirrored) {
+      // Flipping x in clip space turns the picture over left to right. Faces are drawn
+      // from both sides, so their winding flipping with it changes nothing.
+      for (int col = 0; col < 4; ++col) view.projection.At(0, col) = -view.projection.At(0, col);
+    }
     for (const DrawItem& item : items) {
       if (!WithinView(*c, view.eye, item.layer, item.centre, item.radius)) continue;
       DrawItem seen = item;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/sky_model.h"
@@ -55,6 +56,8 @@ struct CameraView {
   engine::Camera* camera = nullptr;
   engine::RenderTarget* target = nullptr;  // null: the screen
   int width = 0, height = 0;               // pixels drawn
+  // Drawn left-right flipped, as a mirror shows what is behind (IsMirrorTarget).
+  bool mirrored = false;
   engine::Vec3 eye;
   Mat4 view, projection;
   std::vector<DrawItem> opaque;       // front to back
@@ -91,6 +94,13 @@ class FramePlanner {
 
   std::map<const engine::Mesh*, Bounds> bounds_;
 };
+
+// Whether a render target is a mirror's picture: its name starts with "mirror"
+// ("mirror_l", "mirror_r", ...). A camera looking back sees the road unflipped; the
+// driver sees it in a mirror flipped left to right, on every map, whichever side the
+// traffic keeps to, so the picture is drawn flipped and every glass or HUD image that
+// shows it shows it as it is.
+bool IsMirrorTarget(const std::string& name);
 
 // A camera renders this frame when it is active and enabled, or, if it renders only
 // on request, when a request is pending and its object is active.

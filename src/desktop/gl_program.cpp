@@ -76,22 +76,34 @@ layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_projection;
+// A screen's picture spans the mesh's own box: origin at its corner, axes scaled to 1.
+uniform vec3 u_uv_origin;
+uniform vec3 u_uv_u;
+uniform vec3 u_uv_v;
 out vec3 v_world;
 out vec3 v_normal;
+out vec2 v_uv;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
+  vec3 local = a_position - u_uv_origin;
+  v_uv = vec2(dot(local, u_uv_u), dot(local, u_uv_v));
   gl_Position = u_view_projection * world;
 }
 )";
 
 // Forward shading: the sun, up to 16 lamps, ambient light, a reflection of the sky for
-// glossy paint and glass, the material's own glow, and linear fog.
+// glossy paint and glass, the material's own glow, and linear fog. A screen (a mirror's
+// glass, the backup camera's display) shows a render target's picture instead, at the
+// picture's own brightness: what it shows is already lit.
 const char* const kSceneFragmentShader = R"(#version 330 core
 #define MAX_LIGHTS 16
 in vec3 v_world;
 in vec3 v_normal;
+in vec2 v_uv;
+uniform int u_screen_on;
+uniform sampler2D u_screen;
 uniform vec4 u_color;
 uniform float u_emission;
 uniform float u_reflection;
@@ -147,12 +159,14 @@ void main() {
     highlight += u_light_color[i] * att * pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
   }
   vec3 color = base * light + highlight * (0.15 + 0.6 * u_reflection);
-  if (u_reflection > 0.0) {
+  if (u_screen_on != 0) {
+    color = texture(u_screen, clamp(v_uv, 0.0, 1.0)).rgb * base;
+  } else if (u_reflection > 0.0) {
     float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 env = SkyAt(reflect(-v, n));
     color = mix(color, env, clamp(u_reflection * (0.25 + 0.75 * fresnel), 0.0, 1.0));
   }
-  color += base * u_emission;
+  if (u_screen_on == 0) color += base * u_emission;
   if (u_fog_on != 0) {
     float f = clamp((dist - u_fog_start) / max(u_fog_end - u_fog_start, 1e-3), 0.0, 1.0);
     color = mix(color, u_sky_horizon, f);

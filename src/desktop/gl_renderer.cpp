@@ -34,6 +34,31 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
           (d * h - e * g) * s,  -(a * h - b * g) * s, (a * e - b * d) * s};
 }
 
+// Where a screen's picture lies on its mesh: the mesh's box seen along its thinnest
+// side, the picture's bottom at the box's lowest y (render targets keep their first row
+// at the bottom) and its left at the lowest x (the side on a viewer's left who looks
+// along -z, as the driver does at the glass and the dashboard), else at the lowest z.
+struct ScreenAxes {
+  engine::Vec3 origin, u, v;
+};
+ScreenAxes ScreenAxesOf(const engine::Mesh& mesh) {
+  engine::Vec3 lo = mesh.vertices.empty() ? engine::Vec3{} : mesh.vertices.front(), hi = lo;
+  for (const engine::Vec3& p : mesh.vertices) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const engine::Vec3 size = hi - lo;
+  const auto along = [](int axis, float extent) {
+    const float k = extent > 1e-6f ? 1 / extent : 0;
+    return engine::Vec3{axis == 0 ? k : 0, axis == 1 ? k : 0, axis == 2 ? k : 0};
+  };
+  const float extents[3] = {size.x, size.y, size.z};
+  const int thin = size.x <= size.y && size.x <= size.z ? 0 : size.y <= size.z ? 1 : 2;
+  const int u = thin == 0 ? 2 : 0;
+  const int v = thin == 1 ? 2 : 1;
+  return {lo, along(u, extents[u]), along(v, extents[v])};
+}
+
 }  // namespace
 
 ScaledSize ScaleResolution(int window_width, int window_height, float render_scale) {
@@ -167,7 +192,9 @@ void GlRenderer::RenderFrame(engine::World& world, int window_width, int window_
       fb.used_frame = frame_;
       fb.name = view.target->name;
       glBindFramebuffer(GL_FRAMEBUFFER, fb.fbo);
+      drawing_into_ = fb.color;
       DrawView(view);
+      drawing_into_ = 0;
       // Blending left the alpha channel below one where glass was drawn; the picture is
       // shown on the HUD, where that would let the scene through.
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -309,10 +336,28 @@ void GlRenderer::DrawItems(const CameraView& view, const std::vector<DrawItem>& 
   const GLint color = scene_.Uniform("u_color");
   const GLint emission = scene_.Uniform("u_emission");
   const GLint reflection = scene_.Uniform("u_reflection");
+  const GLint screen_on = scene_.Uniform("u_screen_on");
+  glUniform1i(scene_.Uniform("u_screen"), 0);
+  glUniform1i(screen_on, 0);
+  bool screen_was_on = false;
   for (const DrawItem& item : items) {
     const GlMeshCache::GpuMesh* gpu = meshes_.Get(item.renderer->mesh, frame_);
     if (!gpu) continue;
     const engine::Material* m = item.material;
+    // A material whose texture names a render target shows that target's picture; not
+    // while the target itself is being drawn, which would read what it writes.
+    GLuint screen = m && m->main_texture ? TargetTextureNamed(m->main_texture->name) : 0;
+    if (screen == drawing_into_) screen = 0;
+    if (screen) {
+      const ScreenAxes axes = ScreenAxesOf(*item.renderer->mesh);
+      SetVec3(scene_.Uniform("u_uv_origin"), axes.origin);
+      SetVec3(scene_.Uniform("u_uv_u"), axes.u);
+      SetVec3(scene_.Uniform("u_uv_v"), axes.v);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, screen);
+    }
+    if (screen || screen_was_on) glUniform1i(screen_on, screen ? 1 : 0);
+    screen_was_on = screen != 0;
     const engine::Color c = m ? m->color : engine::Color::White();
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
     const std::array<float, 9> n = NormalMatrix(item.model);

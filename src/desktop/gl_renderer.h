@@ -1,7 +1,9 @@
 // The forward renderer: executes a frame plan with OpenGL 3.3. Render-target cameras
 // draw into textures of their own (mirrors, minimap, backup camera); screen cameras draw
 // into the scene buffer, which is the window's size times the render scale and is then
-// stretched onto the window. Anything drawn after RenderFrame (the HUD) lands on top, at
+// stretched onto the window. Mirrors' pictures are drawn flipped, as a mirror shows the
+// road; a material whose texture names a target shows that picture in the scene (a
+// mirror's glass, the backup camera's display). Anything drawn after RenderFrame (the HUD) lands on top, at
 // the window's full resolution.
 #pragma once
 
@@ -83,6 +85,7 @@ class GlRenderer {
   Framebuffer scene_buffer_;
   std::map<const engine::RenderTarget*, Framebuffer> targets_;
   std::int64_t frame_ = 0;
+  GLuint drawing_into_ = 0;  // the colour texture of the target being drawn, if any
   bool warned_scale_ = false;
 };
 

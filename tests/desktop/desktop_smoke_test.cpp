@@ -180,7 +180,7 @@ TEST(DesktopSmoke, TheRendererPassesItsOwnTestsOnARealContext) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
   // This program's GL tests skip without a display; here they get one.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const ShellRun r = UnderXvfb(self + " --gtest_filter='Gl*Test.*'");
+  const ShellRun r = UnderXvfb(self + " --gtest_filter='Gl*Test.*:ScenePicturesTest.*'");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ]"), std::string::npos) << r.output;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/game_object.h"
@@ -119,6 +120,39 @@ TEST_F(FramePlanTest, TargetCamerasComeFirstThenScreenCamerasByDepth) {
   EXPECT_EQ(plan.views[0].height, 100);
   EXPECT_EQ(plan.views[1].width, 640);
   EXPECT_EQ(plan.views[1].target, nullptr);
+}
+
+// A camera turned round to look back, as a car's mirror cameras are, with a point on its
+// own left: a mirror shows that point on the right of its picture; every other picture
+// keeps it on the left.
+TEST_F(FramePlanTest, OnlyMirrorPicturesAreFlippedLeftToRight) {
+  struct Case {
+    std::string target;  // empty: the screen
+    bool flipped;
+  };
+  const Case cases[] = {{"mirror_l", true}, {"mirror_r", true},       {"mirror_c", true},
+                        {"minimap", false}, {"backup_camera", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.empty() ? "the screen" : c.target);
+    engine::World w;
+    GameObject& o = w.CreateObject("eye");
+    o.transform().SetPosition({0, 1, 0});
+    o.transform().SetRotation(engine::Quat::Euler(0, 180, 0));
+    auto* cam = o.AddComponent<Camera>();
+    if (!c.target.empty()) {
+      cam->target = std::make_shared<engine::RenderTarget>();
+      cam->target->name = c.target;
+    }
+    const FramePlan plan = FramePlanner().Plan(w, 64, 64);
+    ASSERT_EQ(plan.views.size(), 1u);
+    const CameraView& v = plan.views[0];
+    EXPECT_EQ(v.mirrored, c.flipped);
+    // The camera's left, 10 m ahead of it: in the world, at +x and +z.
+    const Vec3 left_ahead = o.transform().Position() + o.transform().Rotation() * Vec3{-3, 0, -10};
+    const Vec3 ndc = (v.projection * v.view).TransformPoint(left_ahead);
+    EXPECT_EQ(ndc.x > 0, c.flipped) << "x in the picture " << ndc.x;
+    EXPECT_LT(std::abs(ndc.x), 1.0f) << "not in the picture at all";
+  }
 }
 
 TEST_F(FramePlanTest, ManualCamerasRenderOncePerRequest) {

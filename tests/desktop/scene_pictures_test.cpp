@@ -140,6 +140,69 @@ TEST_F(ScenePicturesTest, AMirrorImageShowsWhatItsCameraSeesBehindTheCar) {
   EXPECT_EQ(Count(Frame(), 100, 60, 220, 120, Bright), 0);
 }
 
+// Behind the car on the driver's left (-x) stands a red block. A camera turned round to
+// look back sees it on its right; a mirror shows it on the left, as the driver would see
+// it in the glass. The backup camera's picture is the camera's own view.
+TEST_F(ScenePicturesTest, MirrorImagesAreFlippedLeftToRightAndOtherPicturesAreNot) {
+  Camera("MainCamera", {0, 0, 0}, engine::Quat::Identity(), Color::Black());
+  const engine::Quat back = engine::Quat::Euler(0, 180, 0);
+  Mirror("mirror_l", {0, 0, 0}, back);
+  Mirror("backup_camera", {0, 0, 0}, back);
+  Glowing({-3, 0, 10}, Color::Red(), 1.5f, 4);
+  Widget<engine::Sprite>("mirror_left_image", 20, 60, 120, 60).picture = "mirror_l";
+  Widget<engine::Sprite>("backup_screen", 180, 60, 120, 60).picture = "backup_camera";
+  const Image img = Frame();
+  EXPECT_GT(Count(img, 20, 60, 80, 120, Red), 300) << "the mirror lacks the block on its left";
+  EXPECT_EQ(Count(img, 80, 60, 140, 120, Red), 0) << "the mirror shows the camera's own view";
+  EXPECT_GT(Count(img, 240, 60, 300, 120, Red), 300) << "the backup picture lacks the block";
+  EXPECT_EQ(Count(img, 180, 60, 240, 120, Red), 0) << "the backup picture was flipped";
+}
+
+// A glass in the scene whose material names the mirror's target: the picture lies on it,
+// flipped as a mirror shows the road (red on the driver's left, blue on the right). A
+// material naming no drawn target keeps its own look.
+TEST_F(ScenePicturesTest, AMaterialNamingATargetShowsThatPictureOnItsMesh) {
+  Camera("MainCamera", {0, 0, 0}, engine::Quat::Identity(), Color::Black()).culling_mask =
+      ~(1u << 4);
+  Mirror("mirror_l", {100, 0, 0}, engine::Quat::Euler(0, 180, 0)).culling_mask = 1u << 4;
+  Glowing({97, 0, 10}, Color::Red(), 1.5f, 4);
+  Glowing({103, 0, 10}, Color(0, 0, 1), 1.5f, 4);
+  engine::GameObject& glass = world.CreateObject("mirror_glass");
+  glass.transform().SetPosition({0, 0, -6});
+  auto* r = glass.AddComponent<engine::MeshRenderer>();
+  auto mesh = std::make_shared<engine::Mesh>();
+  // A thin box, as content makes glass: 4 x 3 m, 2 cm deep.
+  for (float z : {-0.01f, 0.01f})
+    for (const auto& [x, y] : {std::pair{-2.0f, -1.5f}, {2.0f, -1.5f}, {2.0f, 1.5f}, {-2.0f, 1.5f}})
+      mesh->vertices.push_back({x, y, z});
+  mesh->indices = {4, 5, 6, 4, 6, 7};
+  mesh->RecalculateNormals();
+  r->mesh = mesh;
+  auto material = std::make_shared<engine::Material>();
+  material->main_texture = std::make_shared<engine::Texture>();
+  material->main_texture->name = "mirror_l";
+  r->materials = {material};
+
+  // The glass spans about x 108..212 and y 51..129 of the 320 x 180 window.
+  Image img = Frame();
+  img = Frame();  // the target's picture from the frame before is there in any case
+  EXPECT_GT(Count(img, 112, 60, 158, 120, Red), 500) << "no red on the glass's left";
+  EXPECT_EQ(Count(img, 112, 60, 158, 120, Blue), 0);
+  EXPECT_GT(Count(img, 162, 60, 208, 120, Blue), 500) << "no blue on the glass's right";
+  EXPECT_EQ(Count(img, 162, 60, 208, 120, Red), 0);
+  EXPECT_EQ(Count(img, 0, 0, 100, kHeight, [](const Rgb& p) { return Red(p) || Blue(p); }), 0)
+      << "the picture spilled off the glass";
+
+  material->main_texture->name = "no_such_target";
+  material->color = Color(0, 1, 0);
+  material->emission = 1;
+  img = Frame();
+  EXPECT_EQ(Count(img, 112, 60, 208, 120, [](const Rgb& p) { return Red(p) || Blue(p); }), 0);
+  EXPECT_GT(Count(img, 112, 60, 208, 120, [](const Rgb& p) { return p.g > 180 && p.r < 80; }),
+            2000)
+      << "the glass lost its own colour";
+}
+
 TEST_F(ScenePicturesTest, AFullScreenDragAreaDrawsNothingAndAControlIsAPanelWithItsIcon) {
   Camera("MainCamera", {0, 0, 0}, engine::Quat::Identity(), Color(0, 0, 1));
   // As the gameplay scene makes it: a white button over the whole screen, nothing on it.

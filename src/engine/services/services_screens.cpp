@@ -5,8 +5,10 @@
 namespace engine {
 namespace {
 
-constexpr int kPanelDepth = 900;
-constexpr int kDialogDepth = 950;
+// Over the HUD and the house banner (900), which the player must not see through a
+// screen they opened; under an ad card (1000), which covers everything while it runs.
+constexpr int kPanelDepth = 950;
+constexpr int kDialogDepth = 970;
 constexpr int kBusyDepth = 990;
 const Color kBackdrop{0.05f, 0.06f, 0.09f, 0.92f};
 const Color kButton{0.20f, 0.45f, 0.85f, 1.0f};
