@@ -1,5 +1,5 @@
-// The screens between the main screen and a drive: the showroom's navigation and
-// notices, the map carousel with the weather and hour of a free ride, the lesson list of
+// The screens between the main screen and a drive (the showroom builds its own): the
+// map carousel with the weather and hour of a free ride, the lesson list of
 // the carousel map, the challenge list of the chain, and the free-ride start.
 #include <string>
 
@@ -13,69 +13,6 @@ namespace content::menu_ui {
 namespace {
 
 using P = PanelName;
-
-// A notice over a showroom strip, hidden until the showroom raises it, with its close
-// control; the showroom writes what it says.
-engine::GameObject& Notice(Builder& b, P panel, const std::string& name,
-                           bool MainMenu_Buttons::*close_flag, const std::string& close_name) {
-  engine::GameObject& o = b.Box(b.Body(panel), name, {kTop, {640, 260}, {0, -280}});
-  auto* back = o.AddComponent<engine::Sprite>();
-  back->color = engine::Color(0.1f, 0.1f, 0.12f, 0.95f);
-  back->depth = kDepthNotice;
-  back->raycast_target = true;
-  b.Control(o, close_name, {kBottomRight, {180, 56}, {16, 16}}, close_flag, "menu_close");
-  o.SetActive(false);
-  return o;
-}
-
-void BuildShowroomNavigation(Builder& b) {
-  MainMenu& m = *b.menu;
-  b.Control(b.Body(P::Panel_Garage), "btn_vehicle_selected", {kBottomRight, {220, 60}, {20, 20}},
-            &MainMenu_Buttons::vehicle_selected, "menu_select_vehicle");
-  b.Control(b.Body(P::Panel_Garage), "btn_customize_car", {kBottomRight, {200, 60}, {260, 20}},
-            &MainMenu_Buttons::customize_car, "menu_customize");
-  b.BackControl(P::Panel_Garage, "btn_garage_back");
-  b.Control(b.Body(P::Panel_Garage_for_Challenges), "btn_vehicle_selected_for_challenges",
-            {kBottomRight, {220, 60}, {20, 20}}, &MainMenu_Buttons::vehicle_selected_for_challenges,
-            "menu_select_vehicle");
-  b.BackControl(P::Panel_Garage_for_Challenges, "btn_challenges_garage_back");
-  engine::GameObject& custom = b.Body(P::Panel_GarageCustomization);
-  b.Control(custom, "btn_customize_paint", {kBottom, {170, 56}, {-190, 20}},
-            &MainMenu_Buttons::customize_paint, "menu_paint");
-  b.Control(custom, "btn_customize_wheels", {kBottom, {170, 56}, {0, 20}},
-            &MainMenu_Buttons::customize_wheels, "menu_wheels");
-  b.Control(custom, "btn_customize_windows", {kBottom, {170, 56}, {190, 20}},
-            &MainMenu_Buttons::customize_windows, "menu_windows");
-  b.BackControl(P::Panel_GarageCustomization, "btn_customization_back");
-
-  m.container_notenough_coins = &Notice(b, P::Panel_Garage, "container_notenough_coins",
-                                        &MainMenu_Buttons::close_notenough, "btn_close_notenough");
-  m.container_notenough_coins2 =
-      &Notice(b, P::Panel_GarageCustomization, "container_notenough_coins2",
-              &MainMenu_Buttons::close_notenough, "btn_close_notenough2");
-  m.container_notenough_coins_for_challenges =
-      &Notice(b, P::Panel_Garage_for_Challenges, "container_notenough_coins_for_challenges",
-              &MainMenu_Buttons::close_notenough, "btn_close_notenough_for_challenges");
-  m.container_deliverytime = &Notice(b, P::Panel_Garage, "container_deliverytime",
-                                     &MainMenu_Buttons::close_deliverytime,
-                                     "btn_close_deliverytime");
-  m.container_deliverytime_for_challenges =
-      &Notice(b, P::Panel_Garage_for_Challenges, "container_deliverytime_for_challenges",
-              &MainMenu_Buttons::close_deliverytime, "btn_close_deliverytime_for_challenges");
-  // The two ways past a delivery wait, on both notices.
-  struct Skip {
-    engine::GameObject* notice;
-    const char* suffix;
-  };
-  for (const Skip& s : {Skip{m.container_deliverytime.get(), ""},
-                        Skip{m.container_deliverytime_for_challenges.get(), "_for_challenges"}}) {
-    b.Control(*s.notice, std::string("btn_watchad_skiptime") + s.suffix,
-              {kBottomLeft, {200, 56}, {16, 16}}, &MainMenu_Buttons::watchad_skiptime,
-              "menu_watch_skip");
-    b.Control(*s.notice, std::string("btn_coins_skiptime") + s.suffix,
-              {kBottom, {180, 56}, {0, 16}}, &MainMenu_Buttons::coins_skiptime, "menu_coins_skip");
-  }
-}
 
 // Weather and hour of the next free ride or room.
 void BuildWeatherAndHour(Builder& b, engine::GameObject& body) {
@@ -228,7 +165,6 @@ void BuildFreeRide(Builder& b) {
 }  // namespace
 
 void BuildSelectionScreens(Builder& b, engine::GameObject&) {
-  BuildShowroomNavigation(b);
   BuildMapCarousel(b);
   BuildLessonList(b);
   BuildChallengeList(b);

@@ -85,6 +85,8 @@ TEST_F(MainMenuScene, EveryControlCarriesOneActionAndANameOfItsOwn) {
         ++set;
         used.insert(flag);
       }
+    // The showroom's drag area acts by being held, not by a click.
+    if (c->restrict_cam) ++set;
     EXPECT_EQ(set, 1);
   }
   // The ways to a drive are all in the scene.

@@ -21,7 +21,7 @@ TEST_F(MenuFlow, CareerToALessonStoresTheChoiceAndLoadsAfterTheFade) {
   Enter();
   Click("btn_career");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Garage);
-  Click("btn_vehicle_selected");
+  Click("btn_select");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Map);
   Click("btn_next_map");
   Click("btn_next_map");
@@ -51,7 +51,7 @@ TEST_F(MenuFlow, ALockedLessonPlaysTheLockedSoundAndCannotStart) {
   Enter();
   Level::route = 3;
   Click("btn_career");
-  Click("btn_vehicle_selected");
+  Click("btn_select");
   Click("btn_map_selected");
   LevelButton* locked = menu->level_buttons[2].get();
   ASSERT_FALSE(locked->can_play);
@@ -120,7 +120,7 @@ TEST_F(MenuFlow, AChallengeButtonStoresItsTypeMapAndLevel) {
   Enter();
   Click("btn_challenges");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Garage_for_Challenges);
-  Click("btn_vehicle_selected_for_challenges");
+  Click("btn_select_vehicle_for_challenges");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Level_for_Challenges);
   Click("btn_challenge_2");
   EXPECT_EQ(Level::GetChallengeType(), 2);
@@ -225,7 +225,7 @@ TEST_F(MenuFlow, LeavingTheCustomisationPutsTheStoredPaintBack) {
   int restored = 0;
   menu->return_to_saved_color = [&restored] { ++restored; };
   Click("btn_career");
-  Click("btn_customize_car");
+  Click("btn_customize");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_GarageCustomization);
   EXPECT_EQ(restored, 0);
   Click("btn_customization_back");
@@ -237,11 +237,11 @@ TEST_F(MenuFlow, BrowsingTheGarageReturnsToTheMainScreen) {
   Enter();
   Click("btn_garage");
   EXPECT_TRUE(menu->is_garage);
-  Click("btn_vehicle_selected");
+  Click("btn_select");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Main);
   Click("btn_career");
   EXPECT_FALSE(menu->is_garage);
-  Click("btn_vehicle_selected");
+  Click("btn_select");
   EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Map);
 }
 
@@ -249,7 +249,7 @@ TEST_F(MenuFlow, FreeRideStartsFromTheMapAtOnce) {
   Enter();
   Click("btn_free_ride");
   EXPECT_EQ(Level::freeride, 1);
-  Click("btn_vehicle_selected");
+  Click("btn_select");
   Click("btn_next_map");
   Click("btn_map_selected");
   EXPECT_EQ(Level::GetMap(), 1);
@@ -266,7 +266,7 @@ TEST_F(MenuFlow, TheBackdropFadesOnlyBetweenShowroomAndMenuScreens) {
   EXPECT_TRUE(menu->main_camera->enabled());
   Run(0.6f);
   EXPECT_FLOAT_EQ(backdrop.alpha, 0);
-  Click("btn_customize_car");  // showroom to showroom: the car stays in view
+  Click("btn_customize");  // showroom to showroom: the car stays in view
   Run(0.3f);
   EXPECT_FLOAT_EQ(backdrop.alpha, 0);
   EXPECT_TRUE(menu->main_camera->enabled());
