@@ -43,6 +43,10 @@
 #include "game/controls/input_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
+#include "game/menu/future_ad.h"
+#include "game/menu/intro.h"
+#include "game/menu/main_menu.h"
+#include "game/menu/options.h"
 #include "game/profile/level.h"
 #include "game/profile/levels_info.h"
 #include "game/vehicle/track_host.h"
@@ -221,6 +225,8 @@ void StartSound(desktop::AudioDevice& audio, desktop::DesktopPresenter& presente
   audio.SetControl([](engine::World& w) {
     if (const MainGameplay* main = w.FindObjectOfType<MainGameplay>())
       return desktop::AudioControl{main->listener_volume, main->audio_paused};
+    if (const MainMenu* menu = w.FindObjectOfType<MainMenu>())
+      return desktop::AudioControl{menu->listener_volume, menu->audio_paused};
     return desktop::AudioControl{Level::GetVolume(), false};
   });
   presenter.SetAudio(&audio);
@@ -385,8 +391,11 @@ int RunShownDrive(desktop::Window& window, const ShowOptions& show) {
 
 // What quillrun was asked to drive with --map.
 struct LessonOptions {
+  bool direct = false;  // --map: straight into that drive; otherwise the intro and the menu
   app::DriveOptions drive;
-  std::optional<float> seconds;  // stop after this much of the drive; none: until quit
+  // Stop after this much of the run (from the first drive's start with --map, from the
+  // intro without); none: until the game is quit.
+  std::optional<float> seconds;
   std::optional<std::string> screenshot;
   float screenshot_after = 2;
   desktop::InputReplay replay;
@@ -466,32 +475,6 @@ class GameInput : public engine::InputSource {
   bool pad_was_connected_ = false;
 };
 
-// The loading scene is not built yet. Its stand-in does what it would do next: load the
-// drive again (restart, next level) or, for the way to the menu, end the game, since
-// there is no menu to go to.
-class LoadingStandIn : public engine::Component {
- public:
-  void OnUpdate() override {
-    if (done_) return;
-    done_ = true;
-    if (Level::loadGame == 1) {
-      world().LoadScene("Gameplay");
-    } else {
-      world().Quit();
-    }
-  }
-
- private:
-  bool done_ = false;
-};
-
-void RegisterLoadingStandIn(engine::World& world) {
-  if (world.HasSceneBuilder("LoadGameplay")) return;
-  world.RegisterScene("LoadGameplay", [](engine::World& w, engine::Scene&) {
-    w.CreateObject("LoadGameplay").AddComponent<LoadingStandIn>();
-  });
-}
-
 // The camera drag area is a button the size of the screen, there to take the touches
 // that miss the controls; it has no look of its own. The HUD drawer paints every button
 // as a rectangle of its colour, so it is made see-through here (it still takes touches).
@@ -547,8 +530,9 @@ class DriveNarrator {
   bool seatbelt_ = false, paused_ = false, pause_panel_ = false, result_ = false;
 };
 
-// The real game's drive in the window. Returns the exit code.
-int RunShownLesson(desktop::Window& window, LessonOptions& options, float render_scale) {
+// The real game in the window: from the intro through the menu, or straight into the
+// drive of --map. Returns the exit code.
+int RunShownGame(desktop::Window& window, LessonOptions& options, float render_scale) {
   desktop::GlRenderer renderer;
   desktop::HudDrawer hud;
   std::string error;
@@ -572,12 +556,19 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
   engine::InstallPhysics(world);
   const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
   for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';
-  if (std::string missing = MissingLesson(world, options.drive); !missing.empty()) {
-    std::cerr << "quillrun: " << missing << '\n';
-    return 2;
+  if (options.direct) {
+    if (std::string missing = MissingLesson(world, options.drive); !missing.empty()) {
+      std::cerr << "quillrun: " << missing << '\n';
+      return 2;
+    }
+    WriteChoice(options.drive);
+  } else {
+    for (const char* needed : {"Intro", "MainMenu", "LoadGameplay", "Gameplay"})
+      if (!world.HasSceneBuilder(needed)) {
+        std::cerr << "quillrun: this build has no \"" << needed << "\" scene\n";
+        return 1;
+      }
   }
-  RegisterLoadingStandIn(world);
-  WriteChoice(options.drive);
 
   presenter.AddOverlay(
       [&hud](engine::World& w, int width, int height) { hud.Draw(w, width, height); });
@@ -600,20 +591,30 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
     }
   } unhook{world, window, presenter};
 
-  const std::string what =
-      options.drive.freeride
-          ? "free ride on map " + std::to_string(options.drive.map)
-          : "map " + std::to_string(options.drive.map) + ", level " +
-                std::to_string(options.drive.level);
-  std::cout << "driving " << what << " in the window (" << window.GlRenderer() << ", "
-            << window.GlVersion() << "); " << device.GamepadCount() << " gamepad(s), "
-            << (device.HasAccelerometer() ? "tilt from the accelerometer"
-                                          : "tilt from the arrow keys or the right stick")
-            << '\n';
-  world.LoadScene("Gameplay");
+  const std::string how = std::string(" in the window (") + window.GlRenderer() + ", " +
+                          window.GlVersion() + "); " + std::to_string(device.GamepadCount()) +
+                          " gamepad(s), " +
+                          (device.HasAccelerometer() ? "tilt from the accelerometer"
+                                                     : "tilt from the arrow keys or the right stick");
+  if (options.direct) {
+    const std::string what =
+        options.drive.freeride
+            ? "free ride on map " + std::to_string(options.drive.map)
+            : "map " + std::to_string(options.drive.map) + ", level " +
+                  std::to_string(options.drive.level);
+    std::cout << "driving " << what << how << '\n';
+    world.LoadScene("Gameplay");
+  } else {
+    std::cout << "the game starts at the intro" << how << '\n';
+    world.LoadScene("Intro");
+  }
 
   engine::Ref<MainGameplay> scene, drive;  // the scene's driver; the one whose drive runs
-  double drive_t = 0, starting = 0, next_second = 0;
+  engine::Ref<MainMenu> menu;              // the menu last shown
+  // run_t: the run's clock for --seconds, --after and the replay (from the first drive's
+  // start with --map, from the intro without); drive_t: the current drive's.
+  double run_t = 0, drive_t = 0, starting = 0, next_second = 0;
+  bool counting = !options.direct, drove = false;
   bool shot_requested = false, opened = !options.open;
   DriveNarrator narrator;
   app::AdsCardNarrator cards;
@@ -626,7 +627,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
       break;
     }
     if (world.QuitRequested()) {
-      std::cout << "left the drive for the main menu; there is no menu yet, so the game ends\n";
+      std::cout << "the game ends\n";
       break;
     }
     if (auto shot = presenter.TakeScreenshotResult()) {
@@ -636,7 +637,7 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
         break;
       }
       std::cout << "screenshot saved to " << shot->path << " at t=" << std::fixed
-                << std::setprecision(1) << drive_t << " s\n";
+                << std::setprecision(1) << run_t << " s\n";
       break;
     }
     MainGameplay* m = world.FindObjectOfType<MainGameplay>();
@@ -645,28 +646,37 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
       SeeThroughDragArea(world);
     }
     if (m && m->go && m != drive.get()) {
-      if (drive.get() || drive_t > 0) std::cout << "the drive starts again\n";
+      if (drove) std::cout << "the drive starts again\n";
+      else if (!options.direct) std::cout << "a drive starts: map " << Level::GetMap() << '\n';
       drive = m;
+      drove = counting = true;
       drive_t = next_second = 0;
       if (options.drive.autopilot) StartAutopilot(*m);
     }
+    if (MainMenu* shown_menu = world.FindObjectOfType<MainMenu>();
+        shown_menu && shown_menu != menu.get()) {
+      menu = shown_menu;
+      std::cout << (drove ? "left the drive for the main menu\n" : "the main menu is shown\n");
+    }
+    if (counting && options.replaying)
+      for (const std::string& problem : options.replay.PushDue(world, window, run_t))
+        std::cerr << "quillrun: " << problem << '\n';
     if (MainGameplay* d = drive.get(); d && d->vController) {
-      if (options.replaying)
-        for (const std::string& problem : options.replay.PushDue(world, window, drive_t))
-          std::cerr << "quillrun: " << problem << '\n';
       narrator.Changes(*d);
       if (!opened) opened = app::TryOpenScreen(*options.open, std::cout);
       if (drive_t >= next_second) {
         narrator.Second(drive_t, *d);
         next_second += 1.0;
       }
-      if (options.screenshot && !shot_requested && drive_t >= options.screenshot_after) {
+    } else if (!m) {
+      drive = nullptr;
+    }
+    if (counting) {
+      if (options.screenshot && !shot_requested && run_t >= options.screenshot_after) {
         presenter.RequestScreenshot(*options.screenshot);
         shot_requested = true;
       }
-      if (options.seconds && drive_t >= *options.seconds && !options.screenshot) break;
-    } else if (!m) {
-      drive = nullptr;
+      if (options.seconds && run_t >= *options.seconds && !options.screenshot) break;
     }
     cards.Watch(std::cout);
     // Real time, but a slow frame (a software renderer) slows the game down rather than
@@ -675,10 +685,15 @@ int RunShownLesson(desktop::Window& window, LessonOptions& options, float render
     const float real = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.1f);
     last = now;
     world.Tick(real);
-    if (drive.get()) {
-      drive_t += real;
+    if (counting) run_t += real;
+    if (drive.get()) drive_t += real;
+    // Between scenes (loading) nothing is shown that the player could act on; a load that
+    // never lands is reported rather than waited for.
+    if (drive.get() || menu.get() || world.FindObjectOfType<Intro>()) {
+      starting = 0;
     } else if ((starting += real) > app::kStartLimitSeconds) {
-      std::cerr << "quillrun: the drive did not start within " << app::kStartLimitSeconds
+      std::cerr << "quillrun: " << (options.direct && !drove ? "the drive" : "the next scene")
+                << " did not start within " << app::kStartLimitSeconds
                 << " s (the log says why)\n";
       code = 1;
       break;
@@ -702,7 +717,6 @@ int RunHeadlessLesson(const LessonOptions& options) {
     std::cerr << "quillrun: " << missing << '\n';
     return 2;
   }
-  RegisterLoadingStandIn(world);
   const app::DriveReport report = app::RunScriptedDrive(world, options.drive, {});
   if (!report.started) {
     std::cerr << "quillrun: " << report.error << '\n';
@@ -718,7 +732,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"quillrun: the driving-school game"};
   std::optional<std::string> profile_path;
   ShowOptions show;
-  bool windowed = false, fullscreen = false, headless = false;
+  bool windowed = false, fullscreen = false, headless = false, demo = false;
   std::string weather = "clear";
   const std::map<std::string, engine::WeatherKind> weathers{
       {"clear", engine::WeatherKind::Clear},
@@ -738,23 +752,26 @@ int main(int argc, char** argv) {
                  "the catalogue id of the vehicle (default: the profile's)");
   cli.add_flag("--freeride", lesson.drive.freeride, "free ride on the map: no rules, no result");
   cli.add_flag("--autopilot", lesson.drive.autopilot,
-               "the autopilot drives the lesson by the rules (with --map)");
+               "the autopilot drives every drive by the rules (the one of --map, or each one "
+               "started from the menu)");
   cli.add_option("--replay-input", replay_path,
                  "play the key, mouse and finger presses of this file into the drive");
   cli.add_option("--profile", profile_path, "the profile file (default: the player's profile)");
   cli.add_option("--seconds", seconds,
-                 "seconds the drive lasts (default: a lesson until it is left, the demo 12; "
-                 "headless 12)")
+                 "seconds the game runs, counted from the drive's start with --map and from "
+                 "the intro without (default: until it is quit; the demo 12; headless 12)")
       ->check(CLI::Range(0.0f, 3600.0f));
   cli.add_option("--screenshot", show.screenshot,
                  "save the window's picture to this PNG file and exit (needs a display)");
   cli.add_option("--after", show.screenshot_after,
-                 "seconds into the drive at which the screenshot is taken (default 2)")
+                 "seconds into the run (as --seconds counts) at which the screenshot is taken "
+                 "(default 2)")
       ->check(CLI::Range(0.0f, 3600.0f));
   auto* windowed_flag =
       cli.add_flag("--windowed", windowed, "show the game in a 1280x720 window (default)");
   cli.add_flag("--fullscreen", fullscreen, "show the game full screen")->excludes(windowed_flag);
   cli.add_flag("--headless", headless, "run the headless demo even when there is a display");
+  cli.add_flag("--demo", demo, "the demo drive on the flat test track instead of the game");
   cli.add_option("--hour", show.hour, "hour of day of the demo drive, 0 to 24 (default 14)")
       ->check(CLI::Range(0.0f, 24.0f));
   cli.add_option("--weather", weather,
@@ -771,9 +788,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(std::vector<std::string>(std::begin(app::kOpenScreenNames),
                                                      std::end(app::kOpenScreenNames))));
   cli.footer(
-      "Without --map quillrun drives the demo on the test track (there is no menu yet).\n"
-      "To drive a lesson: quillrun --map 0 --level 1   (free ride: quillrun --map 3 --freeride)\n"
-      "In the drive Escape pauses; the pause panel's main menu button ends the game.\n\n" +
+      "quillrun starts at the intro and the main menu. To go straight into a lesson:\n"
+      "quillrun --map 0 --level 1   (free ride: quillrun --map 3 --freeride)\n"
+      "In the drive Escape pauses; the pause panel's main menu button goes to the menu.\n\n" +
       desktop::InputLayoutHelp());
   try {
     cli.parse(argc, argv);
@@ -787,12 +804,16 @@ int main(int argc, char** argv) {
     }
     lesson.drive.map = *map;
     lesson.drive.level = level.value_or(0);
-  } else if (level || lesson.drive.freeride || lesson.drive.vehicle || replay_path ||
-             lesson.drive.autopilot) {
-    std::cerr << "quillrun: --level, --vehicle, --freeride, --autopilot and --replay-input "
-                 "need --map\n";
+  } else if (level || lesson.drive.freeride || lesson.drive.vehicle) {
+    std::cerr << "quillrun: --level, --vehicle and --freeride need --map\n";
     return 2;
   }
+  if (demo && (map || replay_path || lesson.drive.autopilot)) {
+    std::cerr << "quillrun: --demo drives the test track alone (no --map, --replay-input or "
+                 "--autopilot)\n";
+    return 2;
+  }
+  lesson.direct = map.has_value();
   if (replay_path) {
     std::ifstream in(*replay_path, std::ios::binary);
     std::ostringstream text;
@@ -816,7 +837,6 @@ int main(int argc, char** argv) {
   lesson.screenshot_after = show.screenshot_after;
   show.weather = weathers.at(weather);
   show.snow = weather == "snow";
-  show.window.fullscreen = fullscreen;
 
   app::OpenedProfile opened = app::OpenProfile(profile_path);
   if (!opened.store) {
@@ -830,6 +850,9 @@ int main(int argc, char** argv) {
   // Shares go beside the profile; pages open in the desktop's browser. The other services
   // start with the world the game runs in (app::GameServicesStart).
   engine::LocalSocial::Process().SetDataFolder(app::DataFolderOf(opened.path));
+  FutureAd::SetDataFolder(app::DataFolderOf(opened.path));
+  // The window mode of the options screen, unless the command line chose one.
+  show.window.fullscreen = fullscreen || (!windowed && Options::GetWindowMode() == 1);
   static desktop::XdgUrlOpener url_opener;
   engine::SetUrlOpener(&url_opener);
   std::cout << '\n';
@@ -839,7 +862,7 @@ int main(int argc, char** argv) {
   const char* headless_what = map ? "the lesson headless" : "the headless demo";
   if (!headless) {
     if (window.Open(show.window)) {
-      return map ? RunShownLesson(window, lesson, show.render_scale) : RunShownDrive(window, show);
+      return demo ? RunShownDrive(window, show) : RunShownGame(window, lesson, show.render_scale);
     }
     std::cout << "quillrun: no display (" << window.error() << "); running " << headless_what
               << ".\n";
@@ -856,6 +879,10 @@ int main(int argc, char** argv) {
   }
   if (open) {
     std::cerr << "quillrun: --open needs a display: the screens are drawn in the window\n";
+    return 1;
+  }
+  if (!map && lesson.drive.autopilot) {
+    std::cerr << "quillrun: the menu needs a display; give --map to drive headless\n";
     return 1;
   }
   if (map) {

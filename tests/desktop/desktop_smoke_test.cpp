@@ -112,7 +112,7 @@ TEST(DesktopSmoke, TheDriveAtNoonShowsABlueSkyOverAGreyRoad) {
   TempFolder dir;
   const std::string shot = dir.File("noon.png");
   const ShellRun r =
-      UnderXvfb(Game(dir, "--windowed --hour 12 --screenshot " + shot + " --after 2"));
+      UnderXvfb(Game(dir, "--demo --windowed --hour 12 --screenshot " + shot + " --after 2"));
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("screenshot saved to " + shot), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("shown in the window"), std::string::npos) << r.output;
@@ -140,7 +140,7 @@ TEST(DesktopSmoke, AtNightTheSkyIsDarkAndTheLampsAreLit) {
   TempFolder dir;
   const std::string shot = dir.File("night.png");
   const ShellRun r =
-      UnderXvfb(Game(dir, "--hour 23 --render-scale 0.75 --screenshot " + shot + " --after 2"));
+      UnderXvfb(Game(dir, "--demo --hour 23 --render-scale 0.75 --screenshot " + shot + " --after 2"));
   ASSERT_EQ(r.exit_code, 0) << r.output;
   const Picture p = Load(shot);
   ASSERT_EQ(p.width, 1280) << r.output;  // the screenshot is of the window, not the scene buffer
@@ -171,7 +171,7 @@ TEST(DesktopSmoke, AScreenshotThatCannotBeWrittenFailsNamingTheFile) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
   TempFolder dir;
   const std::string shot = dir.File("missing-folder/shot.png");
-  const ShellRun r = UnderXvfb(Game(dir, "--screenshot " + shot + " --after 0.5"));
+  const ShellRun r = UnderXvfb(Game(dir, "--demo --screenshot " + shot + " --after 0.5"));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find(shot), std::string::npos) << r.output;
 }

@@ -143,7 +143,7 @@ TEST_F(PlaySmoke, PressesFromTheEventQueueDriveTheLesson) {
                                    "12.5 mouse down @btn_main_menu\n"
                                    "12.6 mouse up @btn_main_menu\n");
   const ShellRun r =
-      UnderXvfb(Game("--map 0 --level 1 --replay-input " + replay + " --seconds 30"));
+      UnderXvfb(Game("--map 0 --level 1 --replay-input " + replay + " --seconds 18"));
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output.find("replay line"), std::string::npos) << "a step missed its control\n"
                                                                << r.output;
@@ -181,12 +181,14 @@ TEST_F(PlaySmoke, PressesFromTheEventQueueDriveTheLesson) {
     EXPECT_EQ(s->steer, -1) << "at " << t << " s\n" << r.output;
   }
 
-  // Escape pauses with the pause panel; its main menu button leaves the game cleanly.
+  // Escape pauses with the pause panel; its main menu button goes through the loading
+  // screen to the menu, and the game goes on there.
   const std::size_t paused = r.output.find("paused (Panel_Pause shown)");
   EXPECT_NE(paused, std::string::npos) << r.output;
   const std::size_t left = r.output.find("left the drive for the main menu");
   EXPECT_NE(left, std::string::npos) << r.output;
   EXPECT_LT(paused, left);
+  EXPECT_EQ(r.output.find("did not start"), std::string::npos) << r.output;
 }
 
 struct Picture {
@@ -277,7 +279,8 @@ TEST_F(PlaySmoke, BadOptionsAreRefusedNamingWhatIsWrong) {
       {"--level 1", "need --map"},
       {"--map 0 --level 1 --replay-input " + bad, "bad.txt line 2"},
       {"--map 0 --level 1 --replay-input " + File("missing.txt"), "cannot read the input replay"},
-      {"--autopilot", "need --map"},
+      {"--demo --autopilot", "--demo drives the test track alone"},
+      {"--demo --map 0 --level 1", "--demo drives the test track alone"},
       {"--map 57 --level 1", "there is no map 57"},
       {"--map 0 --level 9", "has no level 9"},
   };
