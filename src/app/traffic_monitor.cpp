@@ -10,6 +10,7 @@
 #include "game/traffic/ai_traffic_bikes.h"
 #include "game/traffic/ai_traffic_humans.h"
 #include "game/traffic/cale_ferata.h"
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/tram.h"
@@ -51,8 +52,11 @@ bool WaitsOnTheRoad(const A& a) {
 
 bool HasReasonToStand(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver))
-    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied);
-  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return WaitsOnTheRoad(*bike);
+    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied) ||
+           (car->semafor_ahead && (!car->semafor_ahead->isOn || car->semafor_ahead->closing));
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver))
+    return WaitsOnTheRoad(*bike) ||
+           (bike->semafor_ahead && (!bike->semafor_ahead->isOn || bike->semafor_ahead->closing));
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
     return human->hit || human->avoid_human;  // down, or stepping aside
   return false;
@@ -305,6 +309,8 @@ void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now)
     if (!part || !h.was_red || !part->game_object().ActiveInHierarchy()) continue;
     const auto* zone = part->game_object().GetComponent<engine::BoxCollider>();
     if (!zone) continue;
+    // Crossing the line of the opposite approach (cutting a corner) runs no light.
+    if (!head_ahead::DrivesThrough(*part, moved)) continue;
     const engine::Transform& t = part->transform();
     const Vec3 size = zone->size.Scaled(t.LossyScale());
     const Vec3 center = t.Position() + t.Rotation() * zone->center.Scaled(t.LossyScale());
