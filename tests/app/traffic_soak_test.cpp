@@ -71,10 +71,9 @@ TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
 // The checks below fail today for faults of the agents and maps, and are disabled until
 // those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
 //
-// Red heads: a car brakes for a head only once its body (or sensor) meets the head's 1 m
-// deep zone, at 6.5/s, which from 5.5 m/s carries it about a metre, so one that learns of
-// the red as its body enters leaves the zone on the far side; one that entered on yellow
-// forgets the head and may leave the zone after it has turned red.
+// Red heads: cars and bikes now look down the lane for the next head and stop inside its
+// zone; every map but map 17 runs clean. There a bike's front left a head's zone on the far
+// side at 6.7 m/s with the red just on; why its look-ahead let it through is not yet known.
 TEST_P(TrafficSoak, DISABLED_TenMinutesRunNoRedHead) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
