@@ -59,6 +59,12 @@ std::string Where(const engine::Vec3& p) {
   return s.str();
 }
 
+std::string Hex(std::uint64_t v) {
+  std::ostringstream s;
+  s << std::hex << std::setw(16) << std::setfill('0') << v;
+  return s.str();
+}
+
 std::string Seconds(double t) {
   std::ostringstream s;
   s << std::fixed << std::setprecision(2) << t << " s";
@@ -117,6 +123,7 @@ TrafficRunReport RunTraffic(engine::World& world, const TrafficRunOptions& optio
   report.started = ran.started;
   report.error = ran.error;
   report.tally = monitor.Tally();
+  report.fingerprint = monitor.Fingerprint();
   report.drive_seconds = ran.drive_seconds;
   report.simulated_seconds = ran.simulated_seconds;
   report.wall_seconds = ran.wall_seconds;
@@ -153,6 +160,7 @@ void PrintTrafficText(const TrafficRunReport& report, std::ostream& out) {
   for (const StuckAgent& s : t.stuck)
     out << "  " << Seconds(s.t) << "  " << s.agent << " (" << s.kind << ") at " << Where(s.at)
         << '\n';
+  out << "fingerprint: " << Hex(report.fingerprint) << '\n';
   out << std::fixed << std::setprecision(1) << report.simulated_seconds << " s simulated in "
       << std::setprecision(3) << report.wall_seconds << " s\n";
   out.unsetf(std::ios::floatfield);
@@ -166,7 +174,8 @@ void PrintTrafficJson(const TrafficRunReport& report, std::ostream& out) {
                             {"in_pool", t.in_pool},
                             {"red_light_passes", t.red_light_passes.size()},
                             {"ai_collisions", t.collisions.size()},
-                            {"stuck", t.stuck.size()}};
+                            {"stuck", t.stuck.size()},
+                            {"fingerprint", Hex(report.fingerprint)}};
   out << j.dump() << '\n';
 }
 

@@ -24,6 +24,7 @@ struct TrafficRunReport {
   std::string error;  // why the drive did not start; empty when it ran
   TrafficRunOptions options;
   TrafficTally tally;
+  std::uint64_t fingerprint = 0;  // TrafficMonitor::Fingerprint at the end
   double drive_seconds = 0;      // of traffic, from the moment the drive ran
   double simulated_seconds = 0;  // start-up included
   double wall_seconds = 0;
@@ -42,7 +43,8 @@ TrafficRunReport RunTraffic(engine::World& world, const TrafficRunOptions& optio
 
 void PrintTrafficText(const TrafficRunReport& report, std::ostream& out);
 // One JSON object with the keys spawned and returned (kind to count), live, in_pool,
-// red_light_passes, ai_collisions and stuck.
+// red_light_passes, ai_collisions, stuck and fingerprint (16 hex digits: equal for two
+// runs of the same command exactly when they went the same way).
 void PrintTrafficJson(const TrafficRunReport& report, std::ostream& out);
 
 }  // namespace app

@@ -10,8 +10,10 @@
 #include "game/traffic/ai_traffic_bikes.h"
 #include "game/traffic/ai_traffic_humans.h"
 #include "game/traffic/cale_ferata.h"
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
+#include "game/traffic/tram.h"
 #include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
@@ -50,8 +52,11 @@ bool WaitsOnTheRoad(const A& a) {
 
 bool HasReasonToStand(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver))
-    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied);
-  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return WaitsOnTheRoad(*bike);
+    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied) ||
+           (car->semafor_ahead && (!car->semafor_ahead->isOn || car->semafor_ahead->closing));
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver))
+    return WaitsOnTheRoad(*bike) ||
+           (bike->semafor_ahead && (!bike->semafor_ahead->isOn || bike->semafor_ahead->closing));
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
     return human->hit || human->avoid_human;  // down, or stepping aside
   return false;
@@ -175,7 +180,8 @@ void TrafficMonitor::Observe() {
   Discover();
   const double now = world_.clock().Time();
   std::vector<Agent*> running;
-  for (auto& [object, agent] : agents_) {
+  for (Agent* entry : agents_in_order_) {
+    Agent& agent = *entry;
     if (!agent.taken || !agent.object->ActiveInHierarchy() || !Running(agent.driver.get())) {
       agent.front.reset();
       continue;
@@ -193,6 +199,35 @@ void TrafficMonitor::Observe() {
   for (Head& h : heads_)
     if (SemaforPart* part = h.part.get()) h.was_red = !part->isOn;
   CountBooks();
+  HashFrame();
+}
+
+void TrafficMonitor::HashFrame() {
+  auto mix = [this](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      fingerprint_ ^= bytes[i];
+      fingerprint_ *= 1099511628211ull;  // FNV-1a
+    }
+  };
+  const double now = world_.clock().Time();
+  mix(&now, sizeof now);
+  auto pose = [&](const engine::Transform& t) {
+    const Vec3 p = t.Position();
+    const engine::Quat q = t.Rotation();
+    const float state[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+    mix(state, sizeof state);
+  };
+  // The trams run the whole drive and meet the spawned traffic, so they are part of it.
+  for (const auto& tram : trams_)
+    if (tram) pose(tram->transform());
+  const engine::SpawnPool* pool = world_.Pool(AI_Traffic::kPoolName);
+  if (!pool) return;
+  for (const engine::Transform* child : pool->game_object().transform().Children()) {
+    const bool active = child->game_object().ActiveInHierarchy();
+    mix(&active, sizeof active);
+    if (active) pose(*child);
+  }
 }
 
 void TrafficMonitor::RefreshFurniture() {
@@ -203,6 +238,8 @@ void TrafficMonitor::RefreshFurniture() {
     heads.push_back({part, old != heads_.end() ? old->was_red : !part->isOn});
   }
   heads_ = std::move(heads);
+  trams_.clear();
+  for (Tram* t : world_.FindObjectsOfType<Tram>()) trams_.emplace_back(t);
   car_spawners_.clear();
   for (AI_Traffic* s : world_.FindObjectsOfType<AI_Traffic>(true)) car_spawners_.emplace_back(s);
   bike_spawners_.clear();
@@ -214,7 +251,12 @@ void TrafficMonitor::RefreshFurniture() {
 }
 
 void TrafficMonitor::Discover() {
-  std::erase_if(agents_, [](const auto& entry) { return !entry.second.object; });
+  if (std::erase_if(agents_, [](const auto& entry) { return !entry.second.object; }) > 0) {
+    agents_in_order_.clear();
+    for (auto& [object, agent] : agents_) agents_in_order_.push_back(&agent);
+    std::sort(agents_in_order_.begin(), agents_in_order_.end(),
+              [](const Agent* a, const Agent* b) { return a->order < b->order; });
+  }
   const engine::SpawnPool* pool = world_.Pool(AI_Traffic::kPoolName);
   if (!pool) return;
   const double now = world_.clock().Time();
@@ -235,7 +277,9 @@ void TrafficMonitor::Discover() {
         continue;  // a trailer, or whatever else the pool keeps
       }
       a.object = &o;
+      a.order = next_order_++;
       it = agents_.emplace(&o, std::move(a)).first;
+      agents_in_order_.push_back(&it->second);
     }
     Agent& a = it->second;
     const bool taken = pool->IsSpawned(o);
@@ -248,7 +292,9 @@ void TrafficMonitor::Discover() {
     a.still_since = now;
     a.stuck_counted = false;
     if (!taken)
-      std::erase_if(touching_, [&](const auto& pair) { return pair.first == &o || pair.second == &o; });
+      std::erase_if(touching_, [&](const auto& pair) {
+        return pair.first == a.order || pair.second == a.order;
+      });
   }
 }
 
@@ -263,6 +309,8 @@ void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now)
     if (!part || !h.was_red || !part->game_object().ActiveInHierarchy()) continue;
     const auto* zone = part->game_object().GetComponent<engine::BoxCollider>();
     if (!zone) continue;
+    // Crossing the line of the opposite approach (cutting a corner) runs no light.
+    if (!head_ahead::DrivesThrough(*part, moved)) continue;
     const engine::Transform& t = part->transform();
     const Vec3 size = zone->size.Scaled(t.LossyScale());
     const Vec3 center = t.Position() + t.Rotation() * zone->center.Scaled(t.LossyScale());
@@ -313,7 +361,7 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
   for (const Agent* a : running)
     if (auto box = BodyBox(*a->object, a->driver.get()))
       bodies.push_back({a, *box, box->half.Length()});
-  std::set<std::pair<const engine::GameObject*, const engine::GameObject*>> touching;
+  std::set<std::pair<int, int>> touching;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     for (std::size_t j = i + 1; j < bodies.size(); ++j) {
       const Body &x = bodies[i], &y = bodies[j];
@@ -321,7 +369,8 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
         continue;
       const engine::GameObject* ox = x.agent->object.get();
       const engine::GameObject* oy = y.agent->object.get();
-      const auto pair = ox < oy ? std::make_pair(ox, oy) : std::make_pair(oy, ox);
+      const int nx = x.agent->order, ny = y.agent->order;
+      const auto pair = nx < ny ? std::make_pair(nx, ny) : std::make_pair(ny, nx);
       const float overlap = BoxOverlap(x.box, y.box);
       const bool was = touching_.count(pair) > 0;
       if (overlap >= 0 || (was && overlap > -kContactEndGap)) {
@@ -337,7 +386,8 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
 
 void TrafficMonitor::CountBooks() {
   tally_.live = tally_.taken = tally_.in_pool = 0;
-  for (const auto& [object, agent] : agents_) {
+  for (const Agent* entry : agents_in_order_) {
+    const Agent& agent = *entry;
     if (!agent.taken) {
       ++tally_.in_pool;
       continue;

@@ -7,6 +7,7 @@
 // spawners' counts must match the agents alive.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@ class AI_Traffic;
 class AI_TrafficBikes;
 class AI_TrafficHumans;
 class SemaforPart;
+class Tram;
 
 namespace app {
 
@@ -93,9 +95,15 @@ class TrafficMonitor {
   // Once per frame, after the frame has run.
   void Observe();
   const TrafficTally& Tally() const { return tally_; }
+  // A running hash of the traffic's state after each observed frame: the clock, every
+  // tram's pose, and every pool object's active flag and pose, in the pool's own order.
+  // Two runs of the same drive give the same value only if every agent did the same thing
+  // on every frame.
+  std::uint64_t Fingerprint() const { return fingerprint_; }
 
  private:
   struct Agent {
+    int order = 0;  // when it was first seen: report order must not follow addresses
     AgentKind kind = AgentKind::Car;
     engine::Ref<engine::GameObject> object;
     engine::Ref<engine::Component> driver;  // its AI_Car, AI_Bike or AI_Human
@@ -116,16 +124,23 @@ class TrafficMonitor {
   void CheckStuck(Agent& agent, double now);
   void CheckCollisions(const std::vector<Agent*>& running, double now);
   void CountBooks();
+  void HashFrame();
 
   engine::World& world_;
   TrafficTally tally_;
+  // Looked up by object, walked in first-seen order (see `agents_in_order_`).
   std::map<const engine::GameObject*, Agent> agents_;
+  std::vector<Agent*> agents_in_order_;
   std::vector<Head> heads_;
+  std::vector<engine::Ref<Tram>> trams_;
   std::vector<engine::Ref<AI_Traffic>> car_spawners_;
   std::vector<engine::Ref<AI_TrafficBikes>> bike_spawners_;
   std::vector<engine::Ref<AI_TrafficHumans>> people_spawners_;
   int frames_ = 0;
-  std::set<std::pair<const engine::GameObject*, const engine::GameObject*>> touching_;
+  int next_order_ = 0;
+  std::uint64_t fingerprint_ = 14695981039346656037ull;
+  // Agent pairs in contact, by first-seen order (lower first).
+  std::set<std::pair<int, int>> touching_;
 };
 
 }  // namespace app

@@ -71,10 +71,9 @@ TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
 // The checks below fail today for faults of the agents and maps, and are disabled until
 // those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
 //
-// Red heads: a car brakes for a head only once its body (or sensor) meets the head's 1 m
-// deep zone, at 6.5/s, which from 5.5 m/s carries it about a metre, so one that learns of
-// the red as its body enters leaves the zone on the far side; one that entered on yellow
-// forgets the head and may leave the zone after it has turned red.
+// Red heads: cars and bikes now look down the lane for the next head and stop inside its
+// zone; every map but map 17 runs clean. There a bike's front left a head's zone on the far
+// side at 6.7 m/s with the red just on; why its look-ahead let it through is not yet known.
 TEST_P(TrafficSoak, DISABLED_TenMinutesRunNoRedHead) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
@@ -143,7 +142,9 @@ TEST(SimTrafficCommand, PrintsTheCountsAsJsonWithExactlyTheseKeys) {
   std::set<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.insert(key);
   EXPECT_EQ(keys, (std::set<std::string>{"spawned", "returned", "live", "in_pool",
-                                         "red_light_passes", "ai_collisions", "stuck"}));
+                                         "red_light_passes", "ai_collisions", "stuck",
+                                         "fingerprint"}));
+  EXPECT_EQ(j["fingerprint"].get<std::string>().size(), 16u);
   for (const char* side : {"spawned", "returned"}) {
     std::set<std::string> kinds;
     for (const auto& [kind, count] : j[side].items()) {
@@ -157,6 +158,49 @@ TEST(SimTrafficCommand, PrintsTheCountsAsJsonWithExactlyTheseKeys) {
                 j["spawned"]["pedestrian"].get<int>() - j["returned"]["car"].get<int>() -
                 j["returned"]["bike"].get<int>() - j["returned"]["pedestrian"].get<int>(),
             j["live"].get<int>());
+}
+
+// Map 3 has trams, bikes and pedestrians besides the cars, and within half a minute cars
+// land, queue, turn and despawn.
+app::TrafficRunReport RunInFreshWorld(const app::TrafficRunOptions& options) {
+  engine::MemoryPreferenceStore store;
+  Level::UseStore(&store);
+  app::TrafficRunReport report;
+  {
+    engine::World world;
+    engine::InstallPhysics(world);
+    content::RegisterGameContent(world, content::DataDir());
+    report = app::RunTraffic(world, options);
+  }
+  Level::UseStore(nullptr);
+  return report;
+}
+
+// The second run's objects sit elsewhere in memory than the first's (the heap is not fresh),
+// so a result that follows addresses (pointer-keyed containers, Bullet's broadphase tree)
+// shows up as a different fingerprint.
+TEST(TrafficRunDeterminism, TheSameRunTwiceInOneProcessGoesTheSameWay) {
+  const app::TrafficRunOptions options{.map = 3, .detail = 3, .minutes = 0.5, .seed = 7};
+  const app::TrafficRunReport first = RunInFreshWorld(options);
+  ASSERT_TRUE(first.started) << first.error;
+  const app::TrafficRunReport second = RunInFreshWorld(options);
+  ASSERT_TRUE(second.started) << second.error;
+  EXPECT_EQ(first.fingerprint, second.fingerprint);
+  EXPECT_EQ(first.tally.spawned, second.tally.spawned);
+  EXPECT_EQ(first.tally.returned, second.tally.returned);
+  EXPECT_EQ(first.tally.collisions.size(), second.tally.collisions.size());
+  // The fingerprint does see the traffic: another seed spawns other cars elsewhere.
+  const app::TrafficRunReport other = RunInFreshWorld({.map = 3, .minutes = 0.5, .seed = 8});
+  EXPECT_NE(first.fingerprint, other.fingerprint);
+}
+
+TEST(TrafficRunDeterminism, TwoProcessesPrintTheSameJson) {
+  const std::vector<std::string> args{"traffic", "--map", "3", "--minutes", "0.5", "--json"};
+  const ProgramResult a = RunProgram(QUILLRUN_SIM_PATH, args);
+  const ProgramResult b = RunProgram(QUILLRUN_SIM_PATH, args);
+  ASSERT_EQ(a.exit_code, 0) << a.err;
+  ASSERT_EQ(b.exit_code, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
 }
 
 struct BadArgs {

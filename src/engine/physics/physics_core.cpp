@@ -36,6 +36,30 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
+// A dispatcher whose list of contact manifolds keeps the order they were made in. Bullet's
+// own removes a manifold by moving the last one into its place, so the list's order
+// follows the order pairs are dropped in, which follows the broadphase tree, whose shape
+// Bullet tunes by comparing node addresses. The solver walks the manifolds of an island in
+// list order, and our contact events follow it too, so with Bullet's own removal the same
+// run gave different results from one address layout to the next.
+class OrderKeepingDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void releaseManifold(btPersistentManifold* manifold) override {
+    const int at = manifold->m_index1a;
+    const int last = m_manifoldsPtr.size() - 1;
+    if (at >= 0 && at < last && m_manifoldsPtr[at] == manifold) {
+      for (int i = at; i < last; ++i) {
+        m_manifoldsPtr[i] = m_manifoldsPtr[i + 1];
+        m_manifoldsPtr[i]->m_index1a = i;
+      }
+      m_manifoldsPtr[last] = manifold;
+      manifold->m_index1a = last;
+    }
+    btCollisionDispatcher::releaseManifold(manifold);  // now the last: nothing else moves
+  }
+};
+
 }  // namespace
 
 CollisionOwner* OwnerOf(const btCollisionObject* object) {
@@ -55,8 +79,11 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // flat instead of tipping on its first corner. Bullet's face-clipping alternative
   // (m_enableSatConvex) does the same at twenty times the cost on a city mesh.
   config_->setConvexConvexMultipointIterations(kPerturbationIterations, kPerturbationThreshold);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<OrderKeepingDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // Every step drops every pair whose boxes came apart, not a tenth of the list from a
+  // rolling start: which stale pairs went first depended on the list's order (see above).
+  broadphase_->m_cupdates = 100;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
@@ -66,6 +93,10 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // Static objects sleep and are re-bounded only when they move (see SyncBeforeStep), so a
   // city of static colliders costs nothing per step.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Pairs are processed (and their manifolds made) in the order of their objects' ids, and
+  // the manifolds of an island are solved in that order, instead of in the pair list's
+  // order, which depends on memory addresses (see OrderKeepingDispatcher).
+  dynamics_->getDispatchInfo().m_deterministicOverlappingPairs = true;
 
   layer_masks_.fill(0xFFFFFFFFu);
 }

@@ -8,6 +8,7 @@
 #include "game/traffic/barrier.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/lamps.h"
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/waypoint.h"
@@ -90,6 +91,7 @@ void AI_Bike::KillMe() {
     b->SetAngularVelocity({});
   }
   semafor.reset();
+  semafor_ahead.reset();
   trecere_pietoni.reset();
   caleferata.reset();
   obstacles_in_front.clear();
@@ -105,7 +107,8 @@ void AI_Bike::KillMe() {
 void AI_Bike::ZoneEntered(engine::GameObject& other, bool from_sensor) {
   if (&other == &game_object()) return;  // the sensor touching its own bike
   if (other.CompareTag(road_tags::kSemaforOn) || other.CompareTag(road_tags::kSemaforOff)) {
-    semafor = other.GetComponent<SemaforPart>();
+    SemaforPart* head = other.GetComponent<SemaforPart>();
+    if (head && head_ahead::DrivesThrough(*head, transform().Forward())) semafor = head;
   } else if (other.CompareTag(road_tags::kCaleferataStop)) {
     if (engine::Transform* parent = other.transform().Parent())
       caleferata = parent->game_object().GetComponent<CaleFerata>();
@@ -183,6 +186,24 @@ void AI_Bike::OnFixedUpdate() {
   DriveStep(world().clock().FixedDeltaTime());
 }
 
+std::optional<float> AI_Bike::HeadAheadCap(float speed, float dt) {
+  semafor_ahead.reset();
+  AI_TrafficBikes* traffic = trafficScript.get();
+  const auto* shell = GetComponent<engine::BoxCollider>();
+  if (!traffic || !shell) return std::nullopt;
+  const engine::Transform& t = transform();
+  const engine::Vec3 heading = Flat(t.Forward()).Normalized();
+  const float half_length = shell->size.z * std::fabs(t.LossyScale().z) * 0.5f;
+  const engine::Vec3 front = t.Position() + heading * (shell->center.z + half_length);
+  const std::optional<HeadAhead> ahead = head_ahead::Find(
+      traffic->heads.Get(world()), front, heading, head_ahead::LookAhead(speed));
+  if (!ahead) return std::nullopt;
+  const std::optional<float> cap =
+      head_ahead::SpeedCap(*ahead, speed, dt, world().clock().Time());
+  if (cap) semafor_ahead = ahead->head;
+  return cap;
+}
+
 void AI_Bike::DriveStep(float dt) {
   engine::RigidBody* b = body.get();
   if (!b) return;
@@ -205,6 +226,7 @@ void AI_Bike::DriveStep(float dt) {
   }
   // The wheels grip: the bike goes where it points, never backwards, and gravity keeps
   // the vertical part.
+  if (const std::optional<float> cap = HeadAheadCap(speed, dt)) new_speed = std::min(new_speed, *cap);
   const engine::Vec3 heading = Flat(transform().Forward()).Normalized();
   b->SetVelocity(heading * std::max(new_speed, 0.0f) + engine::Vec3{0, v.y, 0});
   b->SetAngularVelocity({});

@@ -15,6 +15,8 @@
 // touches this bike's body. Zones of the road are met by the bike's body.
 #pragma once
 
+#include <optional>
+
 #include <random>
 #include <vector>
 
@@ -74,6 +76,8 @@ class AI_Bike : public engine::Component, public RouteAgent {
   std::vector<engine::Ref<engine::GameObject>> obstacles_in_front;
   bool slowdown_on_turn = false;
   engine::Ref<SemaforPart> semafor;
+  // The next head down the lane the bike is braking for, as for cars (AI_Car).
+  engine::Ref<SemaforPart> semafor_ahead;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool lights = false;
@@ -109,6 +113,7 @@ class AI_Bike : public engine::Component, public RouteAgent {
   bool IsNight() const;
   std::mt19937& Random();
   void DriveStep(float dt);
+  std::optional<float> HeadAheadCap(float speed, float dt);
   void TurnTowardsTarget(float dt);
   void Rider(float speed);
   void WheelVisuals(float speed, float dt);

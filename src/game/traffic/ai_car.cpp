@@ -6,6 +6,7 @@
 #include "game/profile/level.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/cale_ferata.h"
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/waypoint.h"
@@ -123,6 +124,7 @@ void AI_Car::KillMe() {
     b->SetAngularVelocity({});
   }
   semafor.reset();
+  semafor_ahead.reset();
   lane.reset();
   trecere_pietoni.reset();
   caleferata.reset();
@@ -151,7 +153,9 @@ void AI_Car::KillMe() {
 void AI_Car::ZoneEntered(engine::GameObject& other, bool from_sensor) {
   namespace tags = road_tags;
   if (other.CompareTag(tags::kSemaforOn) || other.CompareTag(tags::kSemaforOff)) {
-    semafor = other.GetComponent<SemaforPart>();
+    // Only a head of the car's own approach holds it, not one whose line it cuts across.
+    SemaforPart* head = other.GetComponent<SemaforPart>();
+    if (head && head_ahead::DrivesThrough(*head, transform().Forward())) semafor = head;
   } else if (other.CompareTag(tags::kCaleferataStop)) {
     engine::Transform* parent = other.transform().Parent();
     caleferata = parent ? parent->game_object().GetComponent<CaleFerata>() : nullptr;
@@ -329,6 +333,13 @@ void AI_Car::DriveStep(float dt) {
     w->brakeTorque = inputTorque > 0 ? 0 : kBrakeTorque;
   }
   if (inputTorque <= 0 && highway) drive = engine::Lerp(drive, {}, engine::Clamp01(dt));
+  if (const std::optional<float> cap = HeadAheadCap(speed, dt)) {
+    const float s = drive.Length();
+    if (*cap <= 0)
+      drive = n * 0.0001f;
+    else if (s > *cap)
+      drive = drive * (*cap / s);
+  }
 
   b->SetVelocity({drive.x, v.y, drive.z});
   // Turning: yaw rate of a bicycle with this wheelbase at this speed; a positive angle
@@ -344,6 +355,24 @@ void AI_Car::DriveStep(float dt) {
       p && engine::Distance(p->transform().Position(), transform().Position()) < kWheelVisualsRange)
     WheelVisuals(new_speed, dt);
   current_speed = new_speed;
+}
+
+std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {
+  semafor_ahead.reset();
+  AI_Traffic* traffic = trafficScript.get();
+  const auto* shell = GetComponent<engine::BoxCollider>();
+  if (!traffic || !shell) return std::nullopt;
+  const engine::Transform& t = transform();
+  const Vec3 heading = Flat(t.Forward()).Normalized();
+  const float half_length = shell->size.z * std::fabs(t.LossyScale().z) * 0.5f;
+  const Vec3 front = t.Position() + heading * (shell->center.z + half_length);
+  const std::optional<HeadAhead> ahead = head_ahead::Find(
+      traffic->heads.Get(world()), front, heading, head_ahead::LookAhead(speed));
+  if (!ahead) return std::nullopt;
+  const std::optional<float> cap =
+      head_ahead::SpeedCap(*ahead, speed, dt, world().clock().Time());
+  if (cap) semafor_ahead = ahead->head;
+  return cap;
 }
 
 void AI_Car::WheelVisuals(float speed, float dt) {

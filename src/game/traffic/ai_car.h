@@ -92,6 +92,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   bool slowdown_on_turn = false;
   bool slowdown_on_intersection = false;
   engine::Ref<SemaforPart> semafor;
+  // The next head down the lane that the car is braking for (red, or a closing yellow it
+  // can stop for), found ahead of its zone; none when it may go on.
+  engine::Ref<SemaforPart> semafor_ahead;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;
@@ -143,6 +146,8 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   TrafficHost* Host() const;
   bool Paused() const;
   void DriveStep(float dt);
+  // The speed the car may have after this step to stop for the head ahead, if it must.
+  std::optional<float> HeadAheadCap(float speed, float dt);
   void WheelVisuals(float speed, float dt);
   void CheckInFront(float now);
   void SweepObstacles();

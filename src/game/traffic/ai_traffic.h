@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/traffic_host.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -32,6 +33,7 @@ class AI_Traffic : public engine::Component {
   float last_update = 0;
   std::vector<engine::Ref<Waypoint>> waypoints;  // candidate spawn nodes, in order
   unsigned seed = 0x5eed;                        // draws of this spawner and its cars
+  HeadList heads;                                // the lights' heads its cars look out for
 
   // Starts the spawner: the driver, the player, the periodic band, the maximum by the
   // detail range, then the first fill. Trucks are never drawn; the flag is kept for the

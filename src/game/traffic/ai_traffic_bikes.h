@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "game/traffic/head_ahead.h"
 #include "game/traffic/traffic_host.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -31,6 +32,7 @@ class AI_TrafficBikes : public engine::Component {
   float last_update = 0;
   std::vector<engine::Ref<Waypoint>> waypoints;  // candidate spawn nodes, in order
   unsigned seed = 0xb15eed;                      // draws of this spawner and its bikes
+  HeadList heads;                                // the lights' heads its bikes look out for
 
   // Starts the spawner: the driver, the player, the periodic band and the maximum. There
   // is no first fill: the first bikes come with the first pass.

@@ -1,6 +1,7 @@
 #include "game/traffic/semafor.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/game_object.h"
@@ -23,10 +24,12 @@ SemaforPart* Semafor::Head(int index) const {
 void Semafor::ChangeLights() {
   for (int i = 0; i < static_cast<int>(semafoare.size()); ++i)
     if (SemaforPart* head = Head(i)) {
-      if (i == semOn)
+      if (i == semOn) {
         head->SetYellow();
-      else
+        head->closing = false;  // the yellow that opens its turn
+      } else {
         head->SetRed();
+      }
     }
 }
 
@@ -59,7 +62,10 @@ void Semafor::OnLateUpdate() {
   if (passedSeconds == 1) {
     if (SemaforPart* head = Head(semOn)) head->SetGreen();
   } else if (passedSeconds == greenTime - 2) {
-    if (SemaforPart* head = Head(semOn)) head->SetYellow();
+    if (SemaforPart* head = Head(semOn)) {
+      head->SetYellow();
+      head->closing = true;
+    }
   } else if (passedSeconds >= greenTime) {
     // At or past the end: a light that was switched off for a while (its object
     // inactive) takes up its timetable again instead of waiting for a second gone by.
@@ -67,4 +73,8 @@ void Semafor::OnLateUpdate() {
     semOn = (semOn + 1) % static_cast<int>(semafoare.size());
     ChangeLights();
   }
+  // When the running turn ends (a lengthened phase moves it): a lone head never turns red.
+  if (SemaforPart* head = Head(semOn))
+    head->red_at = semafoare.size() > 1 ? static_cast<double>(startTime + greenTime)
+                                        : std::numeric_limits<double>::infinity();
 }

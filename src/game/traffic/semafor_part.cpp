@@ -11,6 +11,7 @@ void SemaforPart::Show(bool green, bool yellow, bool red) {
 
 void SemaforPart::SetGreen() {
   isOn = true;
+  closing = false;
   Show(true, false, false);
   game_object().SetTag(road_tags::kSemaforOn);
 }
@@ -23,6 +24,8 @@ void SemaforPart::SetYellow() {
 
 void SemaforPart::SetRed() {
   isOn = false;
+  closing = false;
+  red_at = std::numeric_limits<double>::infinity();
   Show(false, false, true);
   game_object().SetTag(road_tags::kSemaforOff);
 }

@@ -64,6 +64,40 @@ TEST_F(AiCarTest, WaitsAtARedHeadWithStraightWheelsAndDarkBrakeLampsThenGoesOnGr
   EXPECT_FALSE(car.semafor);
 }
 
+// From any speed of its zone the car sees the red head down the lane in time, brakes, and
+// its front comes to rest inside the head's zone, never through it.
+TEST_F(AiCarTest, StopsInsideARedHeadsZoneFromTownAndFromHighwaySpeed) {
+  struct Case {
+    const char* what;
+    int zone;
+    float line;  // z of the zone's middle
+  };
+  for (const Case c : {Case{"town", kZoneNormal, -60}, Case{"highway", kZoneHighway, -300}}) {
+    SCOPED_TRACE(c.what);
+    // Each case on its own road, 100 m apart: the other's zone is not in its lane.
+    road = Road(30, c.zone == kZoneHighway ? 100.0f : 0.0f);
+    const float x = road.front()->transform().Position().x;
+    engine::GameObject& zone = Zone(road_tags::kSemaforOff, {x, 1, c.line});
+    zone.AddComponent<SemaforPart>()->SetRed();
+    AI_Car& car = SpawnCar(1, {x, 0, 0}, 0, road.front());
+    car.zone = c.zone;
+    car.hw_max_speed = 24;
+    const float half_length = car.GetComponent<engine::BoxCollider>()->size.z * 0.5f;
+    float fastest = 0, farthest = 0;
+    const double until = Now() + 40;
+    while (Now() < until) {
+      world.Tick(kStep);
+      fastest = std::max(fastest, Speed(car));
+      farthest = std::min(farthest, Z(car) - half_length);
+    }
+    EXPECT_GT(fastest, c.zone == kZoneHighway ? 20 : 5);
+    EXPECT_LT(Speed(car), 0.05f);
+    EXPECT_LT(farthest, c.line + 0.5f);  // past the near face
+    EXPECT_GT(farthest, c.line - 0.5f);  // short of the far face
+    car.KillMe();
+  }
+}
+
 TEST_F(AiCarTest, WaitsForItsTurnAtALightOfTheMapAndDrivesThroughOnIt) {
   // The builder's light gives its heads 11 s each in turn; the car's head is the second.
   const content::RoadNetwork net = content::BuildRoadNetwork(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -211,6 +212,37 @@ TEST_F(SemaforTest, ATurnTooShortToRunFallsBackToElevenSeconds) {
   EXPECT_EQ(capture.Count(engine::LogLevel::Error, "Semafor 'crossroads_light': a turn of 1 s"), 1);
   EXPECT_EQ(light->greenTime, 11);
   EXPECT_EQ(shown[1], std::string("RRRRRRRRRRRY"));
+}
+
+}  // namespace
+
+namespace {
+
+// What approaching traffic reads besides the colour: whether a yellow closes the turn, and
+// when the red comes (a lengthened phase moves it; a lone head has none coming).
+TEST_F(SemaforTest, AYellowKnowsWhetherItClosesTheTurnAndWhenTheRedComes) {
+  Build(2);
+  RunTo(0.5);  // the opening yellow
+  EXPECT_FALSE(heads[0]->closing);
+  RunTo(9.5);  // the closing yellow
+  EXPECT_TRUE(heads[0]->isOn);
+  EXPECT_TRUE(heads[0]->closing);
+  EXPECT_DOUBLE_EQ(heads[0]->red_at, 11);
+  light->LungesteTimp();
+  RunTo(10.5);
+  EXPECT_TRUE(heads[0]->closing);
+  EXPECT_DOUBLE_EQ(heads[0]->red_at, 16);
+  RunTo(16.5);  // the other head's turn
+  EXPECT_FALSE(heads[0]->closing);
+  EXPECT_FALSE(heads[1]->closing);
+  EXPECT_DOUBLE_EQ(heads[1]->red_at, 27);
+}
+
+TEST_F(SemaforTest, ALoneHeadsYellowHasNoRedComing) {
+  Build(1);
+  RunTo(9.5);
+  EXPECT_TRUE(heads[0]->closing);
+  EXPECT_TRUE(std::isinf(heads[0]->red_at));
 }
 
 }  // namespace
