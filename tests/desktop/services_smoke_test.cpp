@@ -2,8 +2,6 @@
 // lesson covers the drive with its own picture, and its close button takes a click from
 // the event queue.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -12,39 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "desktop/game_run.h"
+
 namespace {
 
+using namespace game_run;
+
 namespace fs = std::filesystem;
-
-struct ShellRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-ShellRun Shell(const std::string& command) {
-  ShellRun r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  const int status = pclose(pipe);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-bool HaveXvfbRun() { return Shell("command -v xvfb-run").exit_code == 0; }
-
-ShellRun UnderXvfb(const std::string& command) {
-  // Parallel xvfb-run -a may pick the same display; the loser retries on another.
-  ShellRun r;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    r = Shell("timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " + command);
-    if (r.output.find("Xvfb failed to start") == std::string::npos) break;
-  }
-  return r;
-}
-
-const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
 
 class ServicesSmoke : public ::testing::Test {
  protected:
@@ -65,34 +37,6 @@ class ServicesSmoke : public ::testing::Test {
  private:
   std::string dir_;
 };
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  template <class Test>
-  int Count(double x0, double y0, double x1, double y1, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
-      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        if (test(p[0], p[1], p[2])) ++n;
-      }
-    return n;
-  }
-  int Pixels(double x0, double y0, double x1, double y1) const {
-    return Count(x0, y0, x1, y1, [](int, int, int) { return true; });
-  }
-};
-
-bool LoadPicture(const std::string& path, Picture& p) {
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-  if (!data) return false;
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p.width == 1280 && p.height == 720;
-}
 
 bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Dark(int r, int g, int b) { return r + g + b < 90; }
