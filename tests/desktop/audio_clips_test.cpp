@@ -109,7 +109,7 @@ struct NamesInCode {
 };
 
 NamesInCode GrepClipNames() {
-  const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+  const fs::path root = fs::path(QUILLRUN_SOURCE_DIR) / "src";
   const std::regex sound_call(R"(\bSound\()");
   const std::regex clip_assign(R"(\bclip\s*=\s*"([a-z0-9_]+)\"(\s*\+)?)");
   const std::regex literal(R"("([a-z0-9_]+)\"(\s*\+)?)");

@@ -11,27 +11,14 @@
 #include <set>
 #include <string>
 
+#include "desktop/game_run.h"
+
 namespace {
+
+using namespace game_run;
 
 namespace fs = std::filesystem;
 
-struct ShellRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-ShellRun Shell(const std::string& command) {
-  ShellRun r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  const int status = pclose(pipe);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-bool HaveXvfbRun() { return Shell("command -v xvfb-run").exit_code == 0; }
 
 class TempFolder {
  public:
@@ -96,16 +83,6 @@ std::string Game(const TempFolder& dir, const std::string& args) {
   return std::string(QUILLRUN_GAME_PATH) + " --profile " + dir.File("p.db") + " " + args;
 }
 
-ShellRun UnderXvfb(const std::string& command) {
-  // xvfb-run -a can pick the same free display as a run started at the same moment (tests
-  // in parallel); the loser's server fails to start, and a second try finds another.
-  ShellRun r;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    r = Shell("timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " + command);
-    if (r.output.find("Xvfb failed to start") == std::string::npos) break;
-  }
-  return r;
-}
 
 TEST(DesktopSmoke, TheDriveAtNoonShowsABlueSkyOverAGreyRoad) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";

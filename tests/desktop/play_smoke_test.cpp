@@ -3,8 +3,6 @@
 // the pedal button under the mouse, two fingers at once, pausing, the way to the menu);
 // a screenshot must show the HUD over the sky and the road.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -17,54 +15,14 @@
 #include <vector>
 
 #include "data/test_map_folder.h"
+#include "desktop/game_run.h"
 #include "engine/store/sqlite_store.h"
 
 namespace {
 
+using namespace game_run;
 namespace fs = std::filesystem;
 
-struct ShellRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-ShellRun Shell(const std::string& command) {
-  ShellRun r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) r.output += buffer.data();
-  const int status = pclose(pipe);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-bool HaveXvfbRun() { return Shell("command -v xvfb-run").exit_code == 0; }
-
-ShellRun UnderXvfb(const std::string& command) {
-  // Parallel xvfb-run -a may pick the same display; the loser retries on another.
-  ShellRun r;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    r = Shell("timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " + command);
-    if (r.output.find("Xvfb failed to start") == std::string::npos) break;
-  }
-  return r;
-}
-
-// The source tree the game was built from: the CMake cache of the build above the game
-// program names it. The drives here play the test map, whose layout they rely on.
-fs::path SourceRoot() {
-  fs::path build = fs::path(QUILLRUN_GAME_PATH).parent_path();
-  while (!fs::exists(build / "CMakeCache.txt") && build.has_relative_path())
-    build = build.parent_path();
-  std::ifstream cache(build / "CMakeCache.txt");
-  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-  for (std::string line; std::getline(cache, line);)
-    if (line.rfind(key, 0) == 0) return line.substr(key.size());
-  return {};
-}
-
-const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
 
 class PlaySmoke : public ::testing::Test {
  protected:
@@ -72,9 +30,8 @@ class PlaySmoke : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "quillrun-play-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     dir_ = pattern;
-    const fs::path root = SourceRoot();
-    ASSERT_FALSE(root.empty()) << "no CMake cache above " << QUILLRUN_GAME_PATH;
-    data_ = std::make_unique<test_data::TestMapDataDir>(root);
+    // The drives here play the test map, whose layout they rely on.
+    data_ = std::make_unique<test_data::TestMapDataDir>(fs::path(QUILLRUN_SOURCE_DIR));
   }
   void TearDown() override {
     std::error_code ec;
@@ -191,29 +148,6 @@ TEST_F(PlaySmoke, PressesFromTheEventQueueDriveTheLesson) {
   EXPECT_EQ(r.output.find("did not start"), std::string::npos) << r.output;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  template <class Test>
-  int Count(double x0, double y0, double x1, double y1, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
-      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        if (test(p[0], p[1], p[2])) ++n;
-      }
-    return n;
-  }
-  std::size_t DistinctColours(double x0, double y0, double x1, double y1) const {
-    std::set<int> seen;
-    Count(x0, y0, x1, y1, [&seen](int r, int g, int b) {
-      seen.insert(r << 16 | g << 8 | b);
-      return false;
-    });
-    return seen.size();
-  }
-};
 
 TEST_F(PlaySmoke, TheLessonsPictureHasTheHudOverTheSkyAndTheRoad) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
