@@ -72,7 +72,6 @@ const char* const kNoSpeedRun =
     "target";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3", kNoSpeedRun},
-    {"Challenge03_Map03Level2", kStandoff},
     {"Challenge04_Map08Level3", kNoSpeedRun},
     {"Challenge07_Map13Level99", kNoSpeedRun},
     {"Challenge09_Map11Level99", kNoSpeedRun},
@@ -81,32 +80,26 @@ const KnownFailure kKnownFailures[] = {
      "the fourth mistake ends the exam: a collision and speed-limit faults on the way"},
     {"Map01Lesson1",
      "collisions with traffic on the way, and the engine goes off"},
-    {"Map01Lesson3", "failed on one run of six, not yet looked into"},
-    {"Map02Exam", kStandoff},
+    {"Map02Exam", "wins most runs; on one, left standing for traffic ahead that had gone"},
     {"Map03Lesson2", kStandoff},
     {"Map04Exam", kStandoff},
     {"Map04Lesson2", kQueuedBehind},
     {"Map05Exam", kStandoff},
-    {"Map05Lesson2", kStandoff},
-    {"Map06Exam", kStandoff},
+    {"Map06Exam",
+     "wins most runs; on one, it stood at a pedestrian crossing for good after three mistakes"},
     {"Map07Exam", kStandoff},
     {"Map08Exam", kStandoff},
     {"Map08Lesson2", kQueuedBehind},
     {"Map09Lesson3", kStandoff},
     {"Map10Exam", kStandoff},
-    {"Map10Lesson2", "failed on one run of six, not yet looked into"},
-    {"Map11Exam", "no result on one run of five, not yet looked into"},
     {"Map12Exam",
      "a STOP fault and a traffic car held across the way to the reverse park"},
-    {"Map12Lesson2", kStandoff},
+    {"Map12Lesson2", "won four runs of five; the fifth not yet looked into"},
     {"Map13Exam", kStandoff},
-    {"Map15Exam", kQueuedBehind},
-    {"Map15Lesson2", kStandoff},
-    {"Map17Exam", kQueuedBehind},
     {"Map17Lesson3",
      "collisions with traffic and a red light on the way: the drive falls to -500"},
     {"Map18Exam", kStandoff},
-    {"Map19Exam", kStandoff},
+    {"Map19Exam", "wins most runs; on one, the fourth mistake (collisions) ends the exam"},
     {"Map19Lesson2", kStandoff},
 };
 
@@ -196,9 +189,19 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
     if (!o) return autopilot->Obstacle();
     const engine::Vec3 p = o->transform().Position();
     std::string out = o->Name() + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+    const PathProjection on = autopilot->Path().Project(p, autopilot->PathPosition());
+    out += " path " + std::to_string(on.s) + "/" + std::to_string(on.lateral);
     if (const AI_Car* car = o->GetComponent<AI_Car>())
-      out += std::string(car->obstacle ? " held by an obstacle" : "") +
-             (car->go ? "" : " not going") + ", " + std::to_string(car->current_speed) + " m/s";
+    {
+      out += " heading " + std::to_string(o->transform().EulerAngles().y);
+      if (car->obstacle) {
+        out += " held by";
+        for (const auto& held : car->obstacles_in_front)
+          if (held) out += " " + held->Name();
+      }
+      out += std::string(car->go ? "" : " not going") + ", " +
+             std::to_string(car->current_speed) + " m/s";
+    }
     return out;
   }
 
@@ -206,8 +209,11 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
     const engine::Vec3 p = m.vehicle->transform().Position();
     return "points " + std::to_string(m.xp_points) + ", mistakes " +
            std::to_string(m.tot_mistakes) + ", at (" + std::to_string(p.x) + ", " +
-           std::to_string(p.z) + "), " + std::to_string(world.clock().Time()) +
-           " s, waiting for '" + autopilot->WaitingFor() + "' (" + Blocker() +
+           std::to_string(p.z) + ") heading " +
+           std::to_string(m.vehicle->transform().EulerAngles().y) + ", " +
+           std::to_string(world.clock().Time()) +
+           " s, path " + std::to_string(autopilot->PathPosition()) + " of " +
+           std::to_string(autopilot->Path().Length()) + ", waiting for '" + autopilot->WaitingFor() + "' (" + Blocker() +
            "), messages: " + messages;
   }
 

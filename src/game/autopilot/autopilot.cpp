@@ -10,6 +10,7 @@
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
+#include "game/traffic/ai_car.h"
 #include "game/traffic/trecere_pietoni.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
@@ -55,6 +56,26 @@ const engine::GameObject& ObjectUnderItsRoot(const engine::GameObject& object) {
   const engine::Transform* t = &object.transform();
   while (t->Parent() && t->Parent()->Parent()) t = t->Parent();
   return t->game_object();
+}
+
+// The traffic car an object belongs to, if any.
+const AI_Car* AiCarOf(const engine::GameObject* object) {
+  for (const engine::Transform* t = object ? &object->transform() : nullptr; t; t = t->Parent())
+    if (const AI_Car* car = t->game_object().GetComponent<AI_Car>()) return car;
+  return nullptr;
+}
+
+// Whether a traffic car is held by `me`, itself or through a queue of cars held in turn.
+bool HeldBy(const AI_Car& car, const engine::GameObject& me, int depth = 6) {
+  if (!car.obstacle) return false;
+  for (const engine::Ref<engine::GameObject>& ref : car.obstacles_in_front) {
+    const engine::GameObject* o = ref.get();
+    if (!o) continue;
+    if (&RootOf(*o) == &me) return true;
+    const AI_Car* next = AiCarOf(o);
+    if (depth > 0 && next && next != &car && HeldBy(*next, me, depth - 1)) return true;
+  }
+  return false;
 }
 
 // Maps 9 to 12 drive on the left: the free side of the road is then on the right.
@@ -128,11 +149,14 @@ void Autopilot::Plan() {
 }
 
 float Autopilot::LateralOffset(float s) const {
-  if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
   const auto ease = [](float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return 0.5f - 0.5f * std::cos(t * engine::kPi);
   };
+  if (phase_ == Phase::GivingWay && give_way_aside_)
+    return pass_offset_ * ease((s - give_way_from_s_) / (give_way_distance - 1));
+  if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
+  if (phase_ == Phase::GivingWay && give_way_resume_ == Phase::Reversing) return 0;
   if (s < pass_out_begin_ || s > pass_in_end_) return 0;
   if (s < pass_out_end_)
     return pass_offset_ * ease((s - pass_out_begin_) / (pass_out_end_ - pass_out_begin_));
@@ -449,6 +473,7 @@ bool Autopilot::RockToPullAway(float dt, bool backwards) {
 
 float Autopilot::ObstacleDistance(bool backwards) {
   obstacle_.clear();
+  obstacle_object_.reset();
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return kInfinity;
   const float v = controller_->vehicleSpeed_Km / 3.6f;
@@ -462,11 +487,26 @@ float Autopilot::ObstacleDistance(bool backwards) {
     p.y = y;
     for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
       if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      obstacle_object_ = &c->game_object();
       obstacle_ = ObjectUnderItsRoot(c->game_object()).Name();
       return std::max(d - kRadius, 0.0f);
     }
   }
   return kInfinity;
+}
+
+bool Autopilot::OncomingOnThePass() const {
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return false;
+  const float y = transform().Position().y + 0.2f;
+  // Far enough beyond it that a car coming at town speed cannot reach the pass in time.
+  for (float x = pass_out_begin_; x <= pass_in_end_ + 45; x += 2) {
+    engine::Vec3 p = path_.PointAt(x) + path_.RightAt(x) * pass_offset_;
+    p.y = y;
+    for (engine::Collider* c : physics->OverlapSphere(p, 1.5f, engine::LayerBit(kTrafficLayer)))
+      if (c && !c->is_trigger && AiCarOf(&c->game_object())) return true;
+  }
+  return false;
 }
 
 float Autopilot::PursuitSteer(float target_s, bool backwards) const {
@@ -533,6 +573,14 @@ void Autopilot::Drive(float dt) {
   const float speed = controller_->vehicleSpeed_Km;
   if (reverse_parking_) {
     if (s_ > pass_out_begin_ - 10) Limit(t, 15, "parking");
+    // The pass runs in the other lane: only when nothing comes along it.
+    if (!pass_clear_ && s_ > pass_out_begin_ - 25) {
+      if (s_ > pass_out_begin_ - 1.0f) {
+        pass_clear_ = true;
+      } else if (OncomingOnThePass()) {
+        Limit(t, StopProfile(pass_out_begin_ - 1.0f - s_), "oncoming traffic");
+      }
+    }
     Limit(t, StopProfile(reverse_from_s_ - s_), "parking");
     if (s_ > reverse_from_s_ - 0.8f && speed < 0.5f) {
       phase_ = Phase::Reversing;
@@ -545,6 +593,7 @@ void Autopilot::Drive(float dt) {
     Limit(t, StopProfile(path_.Length() - s_), "end of the route");
   }
   Limit(t, StopProfile(ObstacleDistance(false) - follow_gap), "traffic ahead");
+  if (t.reason == "traffic ahead" && Standoff(dt, false)) return;
 
   const float lookahead = std::clamp(4.5f + 0.3f * speed / 3.6f, 4.5f, 12.0f);
   controller_->steer = PursuitSteer(s_ + lookahead, false);
@@ -568,12 +617,90 @@ void Autopilot::Reverse(float dt) {
   const float speed = controller_->vehicleSpeed_Km;
   Limit(t, StopProfile(s_ - finish_s_), "finish");
   Limit(t, StopProfile(ObstacleDistance(true) - follow_gap * 0.5f), "something behind");
+  if (t.reason == "something behind" && Standoff(dt, true)) return;
   if (std::fabs(s_ - finish_s_) < 0.8f && speed < 0.5f && InTheFinish()) phase_ = Phase::Arrived;
   controller_->steer = PursuitSteer(s_ - 4.5f, true);
   target_kmh_ = -t.kmh;
   waiting_for_ = t.kmh < 0.5f ? t.reason : "";
   ApplySpeed(t.kmh, dt);
   RockToPullAway(dt, true);
+}
+
+bool Autopilot::Standoff(float dt, bool backwards) {
+  const AI_Car* car = AiCarOf(obstacle_object_.get());
+  const bool held = car && controller_->vehicleSpeed_Km < 0.5f && car->current_speed < 0.3f &&
+                    HeldBy(*car, RootOf(game_object()));
+  standoff_time_ = held ? standoff_time_ + dt : 0;
+  if (standoff_time_ < standoff_seconds) return false;
+  standoff_time_ = 0;
+  give_way_to_ = obstacle_object_;
+  give_way_from_s_ = s_;
+  give_way_time_ = 0;
+  give_way_clear_time_ = 0;
+  // Backing off frees a car ahead; a car queued behind needs the lane itself.
+  give_way_aside_ = backwards;
+  give_way_resume_ = phase_;
+  // Met in the other lane while passing the finish: back out of that lane.
+  give_way_back_to_ = give_way_distance;
+  if (!backwards && reverse_parking_ && s_ > pass_out_begin_ && s_ < pass_in_end_)
+    give_way_back_to_ = std::max(give_way_distance, s_ - pass_out_begin_ + 2);
+  phase_ = Phase::GivingWay;
+  HoldStill();
+  return true;
+}
+
+void Autopilot::GiveWay(float dt) {
+  give_way_time_ += dt;
+  waiting_for_ = "giving way";
+  const AI_Car* car = AiCarOf(give_way_to_.get());
+  const engine::GameObject& me = RootOf(game_object());
+  const bool held = car && HeldBy(*car, me);
+  const float moved = give_way_aside_ ? s_ - give_way_from_s_ : give_way_from_s_ - s_;
+  const float distance = give_way_aside_ ? give_way_distance : give_way_back_to_;
+  if (held && moved < distance && give_way_time_ < 15) {
+    const bool backwards = !give_way_aside_;
+    if (rock_time_ >= 0 && RockToPullAway(dt, backwards)) return;
+    if (backwards && (!main_->gear_reverse || controller_->gear_to_change != 0))
+      main_->AutoGearSwitch(-1);
+    if (!backwards && main_->gear_reverse) main_->AutoGearSwitch(1);
+    // The drivetrain takes reverse on a later step; no gas until it is in.
+    if (backwards && controller_->drivetrain.Gear() != 0) {
+      HoldStill();
+      return;
+    }
+    Target t{reverse_speed_kmh, ""};
+    Limit(t, StopProfile(distance - moved), "giving way");
+    Limit(t, StopProfile(ObstacleDistance(backwards) - 1.5f), "no room to give way");
+    controller_->steer = backwards ? PursuitSteer(s_ - 4.5f, true) : PursuitSteer(s_ + 4.5f, false);
+    target_kmh_ = backwards ? -t.kmh : t.kmh;
+    ApplySpeed(t.kmh, dt);
+    RockToPullAway(dt, backwards);
+    if (t.kmh > 0.5f || controller_->vehicleSpeed_Km > 0.5f) return;
+    // No room that way: it waits, and tries again once the room is there.
+    if (give_way_time_ < 15) return;
+  }
+  HoldStill();
+  // Clear of it: on once it has driven out of the way, or has not for a long while.
+  bool gone;
+  if (give_way_aside_) {
+    // The car behind has gone by, or away.
+    const engine::GameObject* other = give_way_to_.get();
+    gone = !other || !other->ActiveInHierarchy();
+    if (!gone) {
+      const engine::Vec3 at = other->transform().Position();
+      gone = path_.Project(at, s_).s > s_ + half_length_ + 4 ||
+             engine::Distance(Flat(at), Flat(transform().Position())) > 25;
+    }
+  } else {
+    const float way = ObstacleDistance(give_way_resume_ == Phase::Reversing);
+    gone = obstacle_object_.get() != give_way_to_.get() || way > 12;
+  }
+  give_way_clear_time_ = gone ? give_way_clear_time_ + dt : 0;
+  if ((gone && give_way_clear_time_ > 1.0f) || give_way_time_ > 30) {
+    phase_ = give_way_aside_ ? Phase::Driving : give_way_resume_;
+    give_way_to_.reset();
+    give_way_aside_ = false;
+  }
 }
 
 void Autopilot::OnLateUpdate() {
@@ -626,6 +753,9 @@ void Autopilot::OnLateUpdate() {
       break;
     case Phase::Reversing:
       Reverse(dt);
+      break;
+    case Phase::GivingWay:
+      GiveWay(dt);
       break;
     default:
       HoldStill();

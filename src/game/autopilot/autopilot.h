@@ -32,6 +32,7 @@ class Autopilot : public engine::Component {
     Preparing,  // the drive, the introduction or a hint still holds the car
     Driving,    // along the route towards the finish (or past it, to reverse in)
     Reversing,  // backing into the finish
+    GivingWay,  // out of the way of a traffic car that waits for it while it waits in turn
     Arrived,    // in the finish, waiting for the result
     Done,       // the drive has its result
   };
@@ -48,6 +49,9 @@ class Autopilot : public engine::Component {
   float follow_gap = 4;            // m left to whatever stands ahead in the lane
   float stop_hold_seconds = 1.0f;  // at a full stop for a stop sign
   int steering_mode_choice = 2;    // the steering mode picked when the drive asks for one
+  // A traffic car and the autopilot each waiting for the other this long: it gives way.
+  float standoff_seconds = 3.0f;
+  float give_way_distance = 8;  // m it backs off (or pulls aside) at most
 
   // --- what it is doing (for tests and tools) ---
   Phase phase() const { return phase_; }
@@ -81,6 +85,10 @@ class Autopilot : public engine::Component {
   void Drive(float dt);
   void Reverse(float dt);
   void HoldStill();
+  // Whether the car and a traffic car in its way have been holding each other long
+  // enough; if so it starts giving way (backwards when `backwards` is false).
+  bool Standoff(float dt, bool backwards);
+  void GiveWay(float dt);
   // The speed allowed now by a stop `distance` metres ahead of the car's centre.
   float StopProfile(float distance) const;
   void Limit(Target& t, float kmh, const char* reason) const;
@@ -89,6 +97,8 @@ class Autopilot : public engine::Component {
   bool InTheFinish() const;
   bool RockToPullAway(float dt, bool backwards);
   float ObstacleDistance(bool backwards);
+  // Whether traffic stands or comes along the stretch where it passes the finish.
+  bool OncomingOnThePass() const;
   float LateralOffset(float s) const;
   engine::Vec3 TrackPoint(float s) const;
   float PursuitSteer(float target_s, bool backwards) const;
@@ -114,6 +124,15 @@ class Autopilot : public engine::Component {
   float half_length_ = 2.2f, half_width_ = 0.9f;
   std::string waiting_for_;
   std::string obstacle_;
+  engine::Ref<engine::GameObject> obstacle_object_;
+  // Giving way: to whom, from where along the path, for how long, and which way.
+  float standoff_time_ = 0;
+  engine::Ref<engine::GameObject> give_way_to_;
+  float give_way_from_s_ = 0;
+  float give_way_time_ = 0;
+  float give_way_clear_time_ = 0;
+  bool give_way_aside_ = false;  // pulling aside forwards, out of the lane of a car behind
+  Phase give_way_resume_ = Phase::Driving;
   float target_kmh_ = 0;
   float stopped_time_ = 0;  // seconds at a standstill
   float last_shift_ = -10;
@@ -131,6 +150,8 @@ class Autopilot : public engine::Component {
   float pass_offset_ = 0;
   float pass_out_begin_ = 0, pass_out_end_ = 0, pass_in_begin_ = 0, pass_in_end_ = 0;
   float reverse_from_s_ = 0;
+  bool pass_clear_ = false;  // the pass was found free of oncoming traffic and begun
+  float give_way_back_to_ = 0;  // how far along the path backing off goes at least
   std::vector<PathCorner> corners_;
   engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away
   long frame_ = 0;                     // frames seen with a hint open
