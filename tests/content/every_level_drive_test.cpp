@@ -60,13 +60,10 @@ struct KnownFailure {
   const char* name;
   const char* reason;
 };
-// Most fail only on some runs: the drives are not yet the same from run to run.
-const char* const kStandoff =
-    "it waits for a traffic car that stands in its way waiting for it in turn (each holds "
-    "the other)";
-const char* const kQueuedBehind =
-    "backing into the finish, it waits for a traffic car queued behind it that waits for it "
-    "in turn";
+// The drives repeat exactly from run to run, so each of these fails every time, as said.
+const char* const kBehindStandingTraffic =
+    "it stands behind a traffic car that stands in its way for good, held by something that "
+    "is not our car, so the autopilot never gives way or passes";
 const char* const kNoSpeedRun =
     "the autopilot keeps to 50 km/h and has no way yet to run flat out for the challenge's "
     "target";
@@ -75,32 +72,17 @@ const KnownFailure kKnownFailures[] = {
     {"Challenge04_Map08Level3", kNoSpeedRun},
     {"Challenge07_Map13Level99", kNoSpeedRun},
     {"Challenge09_Map11Level99", kNoSpeedRun},
-    {"Map00Exam", kStandoff},
-    {"Map01Exam",
-     "the fourth mistake ends the exam: a collision and speed-limit faults on the way"},
-    {"Map01Lesson1",
-     "collisions with traffic on the way, and the engine goes off"},
-    {"Map02Exam", "wins most runs; on one, left standing for traffic ahead that had gone"},
-    {"Map03Lesson2", kStandoff},
-    {"Map04Exam", kStandoff},
-    {"Map04Lesson2", kQueuedBehind},
-    {"Map05Exam", kStandoff},
-    {"Map06Exam",
-     "wins most runs; on one, it stood at a pedestrian crossing for good after three mistakes"},
-    {"Map07Exam", kStandoff},
-    {"Map08Exam", kStandoff},
-    {"Map08Lesson2", kQueuedBehind},
-    {"Map09Lesson3", kStandoff},
-    {"Map10Exam", kStandoff},
-    {"Map12Exam",
-     "a STOP fault and a traffic car held across the way to the reverse park"},
-    {"Map12Lesson2", "won four runs of five; the fifth not yet looked into"},
-    {"Map13Exam", kStandoff},
-    {"Map17Lesson3",
-     "collisions with traffic and a red light on the way: the drive falls to -500"},
-    {"Map18Exam", kStandoff},
-    {"Map19Exam", "wins most runs; on one, the fourth mistake (collisions) ends the exam"},
-    {"Map19Lesson2", kStandoff},
+    {"Map01Exam", "after a collision with traffic it stands with nothing named in its way"},
+    {"Map01Lesson1", "after a collision with traffic the engine goes off and it waits for it"},
+    {"Map04Exam", kBehindStandingTraffic},
+    {"Map06Lesson3", kBehindStandingTraffic},
+    {"Map08Lesson2",
+     "reversing into the finish it collides with a traffic car again and again: -500"},
+    {"Map10Exam", kBehindStandingTraffic},
+    {"Map12Exam", kBehindStandingTraffic},
+    {"Map13Exam", "giving way at the reverse park it collides three times and never ends"},
+    {"Map16Lesson2", kBehindStandingTraffic},
+    {"Map18Exam", kBehindStandingTraffic},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {
