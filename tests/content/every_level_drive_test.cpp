@@ -64,14 +64,18 @@ struct KnownFailure {
 const char* const kBehindStandingTraffic =
     "it stands behind a traffic car that stands in its way for good, held by something that "
     "is not our car, so the autopilot never gives way or passes";
-const char* const kNoSpeedRun =
-    "the autopilot keeps to 50 km/h and has no way yet to run flat out for the challenge's "
-    "target";
+// Measured flat out in car 88: its driven wheels' grip holds it to about 5 m/s², which
+// puts 402 m at 13.6 s and 804 m near 20 s.
+const char* const kMileOutOfReach =
+    "flat out, car 88 pulls at most about 5 m/s² (the grip of its driven wheels), so the "
+    "mile targets of its power class (10.30 s, 16.30 s) are out of any driver's reach; and "
+    "slow traffic in its lane holds it, which the autopilot does not yet overtake";
 const KnownFailure kKnownFailures[] = {
-    {"Challenge01_Map00Level3", kNoSpeedRun},
-    {"Challenge04_Map08Level3", kNoSpeedRun},
-    {"Challenge07_Map13Level99", kNoSpeedRun},
-    {"Challenge09_Map11Level99", kNoSpeedRun},
+    {"Challenge01_Map00Level3",
+     "flat out it reaches about 200 km/h when a car going 20 km/h in its lane holds it to "
+     "the finish; the autopilot does not yet overtake, so 310 km/h is never reached"},
+    {"Challenge07_Map13Level99", kMileOutOfReach},
+    {"Challenge09_Map11Level99", kMileOutOfReach},
     {"Map01Exam", "after a collision with traffic it stands with nothing named in its way"},
     {"Map01Lesson1", "after a collision with traffic the engine goes off and it waits for it"},
     {"Map04Exam", kBehindStandingTraffic},

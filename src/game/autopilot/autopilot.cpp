@@ -23,14 +23,8 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::max();
 
-// The speed from which a car slowing at `decel` comes down to `end_kmh` within `distance`.
 // A walker setting off crosses about this fast, m/s.
 constexpr float kWalkingPace = 1.2f;
-
-float ApproachSpeed(float end_kmh, float distance, float decel) {
-  const float v = end_kmh / 3.6f;
-  return std::sqrt(v * v + 2 * decel * std::max(distance, 0.0f)) * 3.6f;
-}
 constexpr float kWheelbase = 2.6f;
 // What stands in the lane: traffic, and solid things of the default layer (a train).
 constexpr std::uint32_t kObstacleMask = engine::LayerBit(11) | engine::LayerBit(0);
@@ -83,6 +77,24 @@ bool DrivesOnTheLeft() { return MainGameplay::map_id >= 9 && MainGameplay::map_i
 
 }  // namespace
 
+float ApproachSpeed(float end_kmh, float distance, float decel) {
+  const float v = std::max(end_kmh, 0.0f) / 3.6f;
+  return std::sqrt(v * v + 2 * std::max(decel, 0.0f) * std::max(distance, 0.0f)) * 3.6f;
+}
+
+float BrakingDistance(float from_kmh, float to_kmh, float decel) {
+  const float v0 = std::max(from_kmh, 0.0f) / 3.6f, v1 = std::max(to_kmh, 0.0f) / 3.6f;
+  if (v0 <= v1) return 0;
+  if (decel <= 0) return kInfinity;
+  return (v0 * v0 - v1 * v1) / (2 * decel);
+}
+
+// Top speed, speed cameras, quarter and half mile.
+bool IsSpeedChallenge(int challenge_type) {
+  return challenge_type == 1 || challenge_type == 4 || challenge_type == 7 ||
+         challenge_type == 9;
+}
+
 bool Autopilot::Bind() {
   if (!vehicle_) {
     vehicle_ = GetComponent<Vehicle>();
@@ -100,6 +112,8 @@ bool Autopilot::Bind() {
 
 void Autopilot::Plan() {
   planned_ = true;
+  flat_out_ = Level::freeride == 0 && Level::multiplayer == 0 &&
+              IsSpeedChallenge(Level::GetChallengeType());
   std::vector<engine::Vec3> points;
   Route* route = main_->route;
   if (route)
@@ -276,6 +290,8 @@ void Autopilot::HoldStill() {
 
 void Autopilot::PrepareDriver() {
   if (!main_->seatbelt_on && !PressControl(nullptr, "seatbelt")) main_->Seatbelt();
+  // Normal mode cuts the power and shifts early; a speed run needs all of it.
+  if (flat_out_ && !main_->sport_mode && !PressControl(nullptr, "sport")) main_->SportMode();
   UpdateLights();
 }
 
@@ -310,7 +326,14 @@ void Autopilot::UpdateSignals() {
 
 float Autopilot::StopProfile(float distance) const {
   if (distance <= 0.15f) return 0;
-  return std::sqrt(2 * planning_decel * distance) * 3.6f;
+  return std::sqrt(2 * Decel() * distance) * 3.6f;
+}
+
+bool Autopilot::TimedStretchAhead() const {
+  const float front = s_ + half_length_;
+  return std::any_of(features_.begin(), features_.end(), [&](const RoadFeature& f) {
+    return f.kind == FeatureKind::TimedStretchEnd && f.Far() > front;
+  });
 }
 
 void Autopilot::Limit(Target& t, float kmh, const char* reason) const {
@@ -324,7 +347,7 @@ void Autopilot::ForwardLimits(Target& t) {
   const float front = s_ + half_length_;
   const float speed = controller_->vehicleSpeed_Km;
   const auto approach = [&](float end_kmh, float distance) {
-    return ApproachSpeed(end_kmh, distance, planning_decel);
+    return ApproachSpeed(end_kmh, distance, Decel());
   };
   for (const PathCorner& c : corners_) {
     if (s_ > c.s + 6) continue;
@@ -334,6 +357,10 @@ void Autopilot::ForwardLimits(Target& t) {
   }
   for (RoadFeature& f : features_) {
     if (f.Far() < s_ - half_length_) continue;  // behind the car
+    // The speed challenges judge neither limits, signs nor lights.
+    const bool judged = f.kind == FeatureKind::RailwayCrossing || f.kind == FeatureKind::Barrier ||
+                        f.kind == FeatureKind::PedestrianCrossing;
+    if (flat_out_ && !judged) continue;
     switch (f.kind) {
       case FeatureKind::SpeedLimit:
         if (f.Near() > front - 0.5f)
@@ -477,12 +504,14 @@ float Autopilot::ObstacleDistance(bool backwards) {
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return kInfinity;
   const float v = controller_->vehicleSpeed_Km / 3.6f;
-  const float range = std::clamp(8 + v * 2.5f, 10.0f, 35.0f);
+  float range = std::clamp(8 + v * 2.5f, 10.0f, 35.0f);
+  // Flat out it looks as far as it needs to stop from its speed.
+  if (flat_out_) range = std::clamp(BrakingDistance(v * 3.6f, 0, Decel()) + 20, range, 400.0f);
   const float start = backwards ? s_ - half_length_ : s_ + half_length_;
   const float y = transform().Position().y + 0.2f;
   const engine::GameObject& me = RootOf(game_object());
   constexpr float kRadius = 1.0f;
-  for (float d = 1.0f; d <= range; d += 1.5f) {
+  for (float d = 1.0f; d <= range; d += d < 35 ? 1.5f : 2.0f) {
     engine::Vec3 p = TrackPoint(backwards ? start - d : start + d);
     p.y = y;
     for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
@@ -535,7 +564,7 @@ void Autopilot::ApplySpeed(float target_kmh, float /*dt*/) {
   }
   const float err = target_kmh - v;
   if (err > 0) {
-    controller_->gas = std::clamp(0.15f + 0.05f * err, 0.15f, 0.75f);
+    controller_->gas = std::clamp(0.15f + 0.05f * err, 0.15f, flat_out_ ? 1.0f : 0.75f);
     controller_->brakeValue = 0;
   } else if (err > -1.5f) {
     controller_->gas = 0;
@@ -567,8 +596,9 @@ void Autopilot::ShiftManually() {
 void Autopilot::Drive(float dt) {
   if (rock_time_ >= 0 && RockToPullAway(dt, false)) return;
   if (main_->gear_reverse) main_->AutoGearSwitch(1);
-  Target t{max_speed_kmh, ""};
-  Limit(t, static_cast<float>(main_->curr_speed_limit) - limit_margin_kmh, "speed limit");
+  Target t{flat_out_ ? flat_out_max_kmh : max_speed_kmh, ""};
+  if (!flat_out_)
+    Limit(t, static_cast<float>(main_->curr_speed_limit) - limit_margin_kmh, "speed limit");
   ForwardLimits(t);
   const float speed = controller_->vehicleSpeed_Km;
   if (reverse_parking_) {
@@ -587,7 +617,8 @@ void Autopilot::Drive(float dt) {
       main_->AutoGearSwitch(-1);
     }
   } else if (finish_s_ >= 0) {
-    Limit(t, StopProfile(finish_s_ - s_), "finish");
+    // A timed run is timed up to its end: the finish beyond it waits till then.
+    if (!flat_out_ || !TimedStretchAhead()) Limit(t, StopProfile(finish_s_ - s_), "finish");
     if (std::fabs(finish_s_ - s_) < 1.0f && speed < 0.5f && InTheFinish()) phase_ = Phase::Arrived;
   } else {
     Limit(t, StopProfile(path_.Length() - s_), "end of the route");

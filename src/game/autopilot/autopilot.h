@@ -10,6 +10,10 @@
 // its lane, and where the level asks for reverse parking passes the finish and backs into
 // it. It holds the on-screen wheel while it steers. It never moves the car by hand nor
 // touches the score.
+// In the speed challenges (top speed, speed cameras, the quarter and half mile), which
+// judge neither limits nor lights, it runs flat out in sport mode instead and brakes hard
+// only as late as the corners, traffic and the finish need, never before the timed
+// stretch ends.
 #pragma once
 
 #include <string>
@@ -19,6 +23,14 @@
 #include "game/autopilot/route_path.h"
 #include "platform/component.h"
 #include "platform/object.h"
+
+// The speed from which a car braking at `decel` m/s² comes down to `end_kmh` within
+// `distance` metres (the speed itself when the distance is gone).
+float ApproachSpeed(float end_kmh, float distance, float decel);
+// Metres a car needs at `decel` m/s² to come down from `from_kmh` to `to_kmh`.
+float BrakingDistance(float from_kmh, float to_kmh, float decel);
+// Whether a challenge of this type is judged by speed alone, so the autopilot runs flat out.
+bool IsSpeedChallenge(int challenge_type);
 
 class FlyPanel;
 class MainGameplay;
@@ -52,6 +64,9 @@ class Autopilot : public engine::Component {
   // A traffic car and the autopilot each waiting for the other this long: it gives way.
   float standoff_seconds = 3.0f;
   float give_way_distance = 8;  // m it backs off (or pulls aside) at most
+  // Running flat out: how hard it brakes for what is ahead, and the speed it never passes.
+  float flat_out_decel = 7.0f;  // m/s²
+  float flat_out_max_kmh = 400;
 
   // --- what it is doing (for tests and tools) ---
   Phase phase() const { return phase_; }
@@ -61,6 +76,7 @@ class Autopilot : public engine::Component {
   // What holds the car at the moment ("red light", "traffic ahead", ...); empty if nothing.
   const std::string& WaitingFor() const { return waiting_for_; }
   bool ReverseParking() const { return reverse_parking_; }
+  bool FlatOut() const { return flat_out_; }
   // The name of what stood nearest in the car's way at the last look; empty if nothing.
   const std::string& Obstacle() const { return obstacle_; }
   // The target speed of the last frame, km/h (negative while reversing).
@@ -91,6 +107,10 @@ class Autopilot : public engine::Component {
   void GiveWay(float dt);
   // The speed allowed now by a stop `distance` metres ahead of the car's centre.
   float StopProfile(float distance) const;
+  // How hard it plans to slow: gently, or hard when running flat out.
+  float Decel() const { return flat_out_ ? flat_out_decel : planning_decel; }
+  // Whether a timed stretch still lies ahead, in which the finish must not slow the car.
+  bool TimedStretchAhead() const;
   void Limit(Target& t, float kmh, const char* reason) const;
   void ForwardLimits(Target& t);
   void PedestrianCrossing(Target& t, RoadFeature& f);
@@ -147,6 +167,7 @@ class Autopilot : public engine::Component {
   // Reverse parking: the stretch where the car keeps clear of the finish to pass it, and
   // where it stops to back in.
   bool reverse_parking_ = false;
+  bool flat_out_ = false;  // a speed challenge: flat out where the way is free
   float pass_offset_ = 0;
   float pass_out_begin_ = 0, pass_out_end_ = 0, pass_in_begin_ = 0, pass_in_end_ = 0;
   float reverse_from_s_ = 0;

@@ -130,6 +130,8 @@ std::string RoadFeature::Name() const {
       return "turn signal";
     case FeatureKind::ReversePark:
       return "reverse parking";
+    case FeatureKind::TimedStretchEnd:
+      return "end of the timed run";
   }
   return "?";
 }
@@ -151,6 +153,7 @@ std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const Rout
   tagged("stop", FeatureKind::StopSign, nothing);
   tagged("tunnel_lights", FeatureKind::Tunnel, nothing);
   tagged("reverse_park", FeatureKind::ReversePark, nothing);
+  tagged("StopMileCounter", FeatureKind::TimedStretchEnd, nothing);
   tagged("blinkerLeft", FeatureKind::SignalZone, [](RoadFeature& f) { f.signal = -1; });
   tagged("blinkerRight", FeatureKind::SignalZone, [](RoadFeature& f) { f.signal = 1; });
   for (const LimitTag& limit : kLimitTags)

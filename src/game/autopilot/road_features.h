@@ -30,6 +30,7 @@ enum class FeatureKind {
   Tunnel,
   SignalZone,
   ReversePark,
+  TimedStretchEnd,  // where a quarter- or half-mile run stops its timer
 };
 
 struct RoadFeature {
