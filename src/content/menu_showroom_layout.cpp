@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/menu_layouts.h"
+#include "content/menu_scene_builder.h"
 #include "content/shapes.h"
 #include "content/vehicle_model_parts.h"
 #include "game/menu/main_menu.h"
@@ -31,8 +32,11 @@ using engine::Vec2;
 constexpr Vec2 kBottom{0.5f, 0}, kCenter{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f},
     kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1};
 
-// Draw order: the camera drag area under the controls, the notices over them.
-constexpr int kDepthDrag = -5, kDepthControls = 5, kDepthNotice = 30;
+// Draw order, all over the see-through back of the showroom's panels (which takes the
+// touches that miss everything): the camera drag area under the controls, the notices
+// over them.
+constexpr int kDepthDrag = menu_ui::kDepthPanels + 1, kDepthControls = menu_ui::kDepthPanels + 5,
+              kDepthNotice = menu_ui::kDepthPanels + 15;
 
 const engine::Color kPanelBack(0.05f, 0.07f, 0.1f, 0.85f);
 const engine::Color kButtonBack(0.16f, 0.42f, 0.78f, 1);
@@ -154,6 +158,9 @@ GameObject& Notice(Layout& l, engine::Ref<GameObject>& field, GameObject& parent
   return *field;
 }
 
+// The arrows beside the turntable, low enough to leave the figures above the left one.
+const Place kArrow[2] = {{kLeft, {90, 120}, {20, -50}}, {kRight, {90, 120}, {20, -50}}};
+
 struct ShowroomSet {
   std::string suffix;  // "" for the career set, "_for_challenges" for its twin
   bool for_challenges = false;
@@ -171,15 +178,13 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
 
   // The arrows: the career ones go through the menu, the challenge ones call the chooser.
   if (!ch) {
-    l.MenuButton(body, "btn_prev_veh", {kLeft, {90, 120}, {20, 0}}, &MainMenu_Buttons::prev_veh,
-                 "showroom_prev");
-    l.MenuButton(body, "btn_next_veh", {kRight, {90, 120}, {20, 0}}, &MainMenu_Buttons::next_veh,
-                 "showroom_next");
+    l.MenuButton(body, "btn_prev_veh", kArrow[0], &MainMenu_Buttons::prev_veh, "showroom_prev");
+    l.MenuButton(body, "btn_next_veh", kArrow[1], &MainMenu_Buttons::next_veh, "showroom_next");
   } else {
     for (const bool right : {false, true}) {
       GameObject& o =
           l.Box(body, right ? "btn_next_veh_for_challenges" : "btn_prev_veh_for_challenges",
-                {right ? kRight : kLeft, {90, 120}, {20, 0}});
+                kArrow[right ? 1 : 0]);
       auto* b = o.AddComponent<engine::Button>();
       b->color = kButtonBack;
       b->depth = kDepthControls;
