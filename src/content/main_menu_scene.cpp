@@ -107,7 +107,8 @@ void BuildShowroomStage(engine::World& w, MainMenu& menu) {
   menu.bokeh_particles = particles[1];
   menu.dust_particles = particles[2];
 
-  // December: a fir tree behind the turntable on the left and a garland of bulbs over
+  // December: a fir tree far behind the turntable, right of the vehicle, where no
+  // showroom control covers it, and a garland of bulbs over
   // the back of the stage, low enough to stay under the statistics header.
   struct Part {
     engine::Vec3 at, size;
@@ -131,7 +132,7 @@ void BuildShowroomStage(engine::World& w, MainMenu& menu) {
     engine::Vec3 at;
     const std::vector<Part>& parts;
   };
-  const Seasonal seasonal[] = {{"christmas_tree", {-4.5f, 0, -4}, tree},
+  const Seasonal seasonal[] = {{"christmas_tree", {3.5f, 0, -8}, tree},
                                {"christmas_lights", {0, 2.7f, -4}, garland}};
   for (const Seasonal& s : seasonal) {
     engine::GameObject& o = decoration(s.name);

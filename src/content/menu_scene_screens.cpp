@@ -56,7 +56,7 @@ void BuildMain(Builder& b) {
             {"btn_multiplayer", &MainMenu_Buttons::multiplayer, "menu_multiplayer"},
             {"btn_garage", &MainMenu_Buttons::garage, "menu_garage"},
             {"btn_settings", &MainMenu_Buttons::settings, "menu_settings"}},
-           3, {360, 110}, {40, 40});
+           3, {360, 110}, {44, 30});
   Controls(b, body,
            {{"btn_giftbox", &MainMenu_Buttons::giftbox, "menu_giftbox"},
             {"btn_about", &MainMenu_Buttons::about, "menu_about"},
@@ -66,7 +66,7 @@ void BuildMain(Builder& b) {
             {"btn_controller_mapping", &MainMenu_Buttons::controller_mapping,
              "menu_controller_mapping"},
             {"btn_beforequit", &MainMenu_Buttons::beforequit, "menu_quit"}},
-           6, {170, 70}, {40, 300});
+           6, {170, 70}, {50, 286});
   // Following the makers' pages pays once; a marker shows which still pay.
   Controls(b, body,
            {{"btn_like_fb", &MainMenu_Buttons::like_fb, "menu_like_fb"},
@@ -76,7 +76,7 @@ void BuildMain(Builder& b) {
             {"btn_instagram", &MainMenu_Buttons::instagram, "menu_instagram"},
             {"btn_haulmark_panel", &MainMenu_Buttons::haulmark_panel, "menu_haulmark"},
             {"btn_more_games", &MainMenu_Buttons::more_games, "menu_more_games"}},
-           6, {170, 70}, {40, 400});
+           6, {170, 70}, {50, 372});
   MainMenu& m = *b.menu;
   auto marker = [&](const char* control, const char* name) {
     engine::GameObject* on = nullptr;
@@ -87,7 +87,7 @@ void BuildMain(Builder& b) {
   m.gift_subscribe = marker("btn_subscribe_youtube", "gift_subscribe");
   m.gift_tiktok = marker("btn_follow_tiktok", "gift_tiktok");
 
-  // The promoted game, right on the main screen.
+  // The promoted game, right on the main screen, in the corner under the last row.
   engine::Button* promo = b.Pressable(body, "btn_cross_promo", {kBottomRight, {200, 60}, {20, 20}},
                                       "haulmark_icon", "menu_cross_promo");
   promo->game_object().AddComponent<CrossPromoButton>();

@@ -59,13 +59,15 @@ class Layout {
 
   GameObject& Box(GameObject& parent, const std::string& name, const Place& at) {
     GameObject& o = w_.CreateObject(name, &parent.transform());
-    auto* r = o.AddComponent<engine::RectTransform>();
+    Put(*o.AddComponent<engine::RectTransform>(), at);
+    return o;
+  }
+  static void Put(engine::RectTransform& r, const Place& at) {
     // The pivot at the anchor keeps a corner-anchored box `position` in from its corner.
-    r->pivot = at.anchor;
+    r.pivot = at.anchor;
     const float sx = at.anchor.x > 0.5f ? -1.0f : 1.0f;
     const float sy = at.anchor.y > 0.5f ? -1.0f : 1.0f;
-    r->SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
-    return o;
+    r.SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
   }
   engine::Label* Text(GameObject& parent, const std::string& name, const Place& at,
                       const std::string& text, int font_size = 22) {
@@ -100,16 +102,18 @@ class Layout {
     mb->mainMenu = &menu_;
     mb->*flag = true;
     if (!caption_key.empty()) {
-      engine::Label* c =
-          Caption(o, "caption", {kTop, {at.size.x, at.size.y * 0.5f}, {0, 4}}, caption_key, 20);
+      engine::Label* c = Caption(o, "caption", {kCenter, at.size, {0, 0}}, caption_key, 20);
       c->depth = depth + 1;
     }
     return o;
   }
-  // A value label inside a button, under its caption.
+  // A value label inside a button, under its caption, which moves up to make room.
   engine::Label* ValueIn(GameObject& button, const std::string& name) {
     const auto* r = button.GetComponent<engine::RectTransform>();
     const Vec2 size{r->offset_max.x - r->offset_min.x, (r->offset_max.y - r->offset_min.y) * 0.5f};
+    for (engine::Transform* t : button.transform().Children())
+      if (t->game_object().Name() == "caption")
+        Put(*t->game_object().GetComponent<engine::RectTransform>(), {kTop, size, {0, 4}});
     engine::Label* l = Text(button, name, {kBottom, size, {0, 4}}, "", 22);
     if (const auto* b = button.GetComponent<engine::Button>()) l->depth = b->depth + 1;
     return l;
@@ -318,9 +322,9 @@ void PriceButtons(Layout& l, GameObject& list, const std::string& what,
                   bool MainMenu_Buttons::*coins_flag, bool MainMenu_Buttons::*xp_flag,
                   engine::Ref<GameObject>& btn, engine::Ref<GameObject>& btn_xp,
                   engine::Ref<engine::Label>& val, engine::Ref<engine::Label>& val_xp) {
-  GameObject& coins = l.MenuButton(list, "btn_" + what + "_price", {kBottom, {220, 90}, {-130, 10}},
+  GameObject& coins = l.MenuButton(list, "btn_" + what + "_price", {kBottom, {220, 80}, {-130, 10}},
                                    coins_flag, "custom_buy_coins");
-  GameObject& xp = l.MenuButton(list, "btn_" + what + "_price_xp", {kBottom, {220, 90}, {130, 10}},
+  GameObject& xp = l.MenuButton(list, "btn_" + what + "_price_xp", {kBottom, {220, 80}, {130, 10}},
                                 xp_flag, "custom_buy_xp");
   val = l.ValueIn(coins, "val_" + what + "_price");
   val_xp = l.ValueIn(xp, "val_" + what + "_price_xp");
@@ -341,15 +345,17 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   l.MenuButton(body, "btn_customize_windows", {kTopLeft, {160, 70}, {20, 270}},
                &MainMenu_Buttons::customize_windows, "custom_windows");
 
-  const Place list_place{kBottom, {760, 260}, {0, 10}};
+  // The lists run wide along the bottom, under the vehicle: every swatch in two rows
+  // above the purchase buttons.
+  const Place list_place{kBottom, {1100, 240}, {0, 10}};
 
   // Paint: one swatch per colour of the palette.
   GameObject& paints = l.Box(body, "container_color", list_place);
   l.Back(paints, kPanelBack, kDepthControls - 1);
-  GameObject& swatches = l.Box(paints, "swatches", {kTop, {700, 130}, {0, 10}});
+  GameObject& swatches = l.Box(paints, "swatches", {kTop, {1050, 130}, {0, 10}});
   auto* grid = swatches.AddComponent<engine::Grid>();
   grid->cell_size = {70, 65};
-  grid->max_per_line = 10;
+  grid->max_per_line = 15;
   for (int id = 1; id <= kPaints; ++id) {
     GameObject& o = l.Box(swatches, "color_" + std::to_string(id), {kCenter, {58, 55}, {0, 0}});
     o.AddComponent<engine::Button>()->depth = kDepthControls;
@@ -372,10 +378,10 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   // Rims: every rim model there is.
   GameObject& rims = l.Box(body, "container_wheels", list_place);
   l.Back(rims, kPanelBack, kDepthControls - 1);
-  GameObject& rim_row = l.Box(rims, "rims", {kTop, {700, 130}, {0, 10}});
+  GameObject& rim_row = l.Box(rims, "rims", {kTop, {1050, 130}, {0, 10}});
   auto* rim_grid = rim_row.AddComponent<engine::Grid>();
   rim_grid->cell_size = {87, 120};
-  rim_grid->max_per_line = 8;
+  rim_grid->max_per_line = 12;
   for (int id = 0; id < kMaxRims && l.w_.HasTemplate("Wheels/wheel" + std::to_string(id)); ++id) {
     GameObject& o = l.Box(rim_row, "wheel_" + std::to_string(id), {kCenter, {80, 110}, {0, 0}});
     o.AddComponent<engine::Button>()->depth = kDepthControls;
@@ -399,13 +405,13 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   // Windows: the switch shows the previewed state; the price is for that state.
   GameObject& windows = l.Box(body, "container_windows", list_place);
   l.Back(windows, kPanelBack, kDepthControls - 1);
-  l.Caption(windows, "windows_title", {kTop, {400, 50}, {0, 20}}, "custom_windows", 26);
-  GameObject& on = l.MenuButton(windows, "btn_toggle_on", {kCenter, {220, 80}, {0, 20}},
+  l.Caption(windows, "windows_title", {kTop, {400, 44}, {0, 12}}, "custom_windows", 26);
+  GameObject& on = l.MenuButton(windows, "btn_toggle_on", {kCenter, {220, 70}, {0, 10}},
                                 &MainMenu_Buttons::toggle_windows, "custom_tint_on");
-  GameObject& off = l.MenuButton(windows, "btn_toggle_off", {kCenter, {220, 80}, {0, 20}},
+  GameObject& off = l.MenuButton(windows, "btn_toggle_off", {kCenter, {220, 70}, {0, 10}},
                                  &MainMenu_Buttons::toggle_windows, "custom_tint_off");
   on.SetActive(false);
-  GameObject& buy = l.MenuButton(windows, "btn_windows_price_xp", {kBottom, {220, 90}, {0, 10}},
+  GameObject& buy = l.MenuButton(windows, "btn_windows_price_xp", {kBottom, {220, 80}, {0, 10}},
                                  &MainMenu_Buttons::apply_windows, "custom_buy_xp");
   c.val_windows_price_xp = l.ValueIn(buy, "val_windows_price_xp");
   buy.SetActive(false);
