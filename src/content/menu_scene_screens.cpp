@@ -135,9 +135,14 @@ void BuildDialogs(Builder& b) {
 
   b.Title(P::Panel_GiftBox, "menu_giftbox");
   engine::GameObject& gift = b.Body(P::Panel_GiftBox);
-  m.gift_rewarded = &b.Picture(gift, "gift_rewarded", {kCenter, {120, 120}, {0, 30}}, "gift_box")
-                         ->game_object();
-  b.Control(gift, "btn_watch_rewarded", {kBottomRight, {240, 60}, {20, 20}},
+  // A wrapped box: red, with a gold ribbon each way.
+  engine::Sprite* box = b.Picture(gift, "gift_rewarded", {kCenter, {120, 120}, {0, 30}}, "gift_box",
+                                  engine::Color(0.8f, 0.16f, 0.18f));
+  const engine::Color ribbon(0.98f, 0.8f, 0.25f);
+  b.Picture(box->game_object(), "ribbon_down", {kCenter, {22, 120}}, "", ribbon);
+  b.Picture(box->game_object(), "ribbon_across", {kCenter, {120, 22}}, "", ribbon);
+  m.gift_rewarded = &box->game_object();
+  b.Control(gift, "btn_watch_rewarded", {kBottomRight, {320, 60}, {20, 20}},
             &MainMenu_Buttons::watch_rewarded, "menu_watch_rewarded");
   b.BackControl(P::Panel_GiftBox, "btn_giftbox_back");
 
@@ -148,10 +153,14 @@ void BuildDialogs(Builder& b) {
 
   b.Title(P::Panel_Haulmark, "menu_haulmark");
   engine::GameObject& haulmark = b.Body(P::Panel_Haulmark);
-  b.Picture(haulmark, "haulmark_picture", {kCenter, {400, 150}, {0, 25}}, "haulmark_banner");
+  // The promoted game's banner: its name on its colours.
+  engine::Sprite* banner = b.Picture(haulmark, "haulmark_picture", {kCenter, {400, 150}, {0, 25}},
+                                     "haulmark_banner", engine::Color(0.85f, 0.45f, 0.12f));
+  b.Text(banner->game_object(), "haulmark_name", {kCenter, {380, 70}}, "HAULMARK", 48);
+  // Back, store page and install side by side along the bottom, none over another.
   b.Control(haulmark, "btn_haulmark_install", {kBottomRight, {220, 60}, {20, 20}},
             &MainMenu_Buttons::haulmark_install, "menu_haulmark_install");
-  b.Control(haulmark, "btn_promo_store", {kBottom, {160, 60}, {60, 20}},
+  b.Control(haulmark, "btn_promo_store", {kBottom, {160, 60}, {-10, 20}},
             &MainMenu_Buttons::promo_store, "menu_promo_store");
   b.BackControl(P::Panel_Haulmark, "btn_haulmark_back");
 

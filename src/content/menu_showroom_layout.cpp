@@ -4,6 +4,7 @@
 // switch and the plate editor. Laid out on a 1280x720 reference canvas; every clickable
 // control carries one MainMenu_Buttons flag (the challenge arrows call the chooser
 // themselves: the menu has no flag for them).
+#include <algorithm>
 #include <string>
 
 #include "content/menu_layouts.h"
@@ -378,11 +379,16 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   // Rims: every rim model there is.
   GameObject& rims = l.Box(body, "container_wheels", list_place);
   l.Back(rims, kPanelBack, kDepthControls - 1);
-  GameObject& rim_row = l.Box(rims, "rims", {kTop, {1050, 130}, {0, 10}});
+  int rim_count = 0;
+  while (rim_count < kMaxRims && l.w_.HasTemplate("Wheels/wheel" + std::to_string(rim_count)))
+    ++rim_count;
+  // As wide as its rims, so a short row stands in the middle of the list.
+  const float row_width = std::min(1050.0f, 87.0f * static_cast<float>(std::max(rim_count, 1)));
+  GameObject& rim_row = l.Box(rims, "rims", {kTop, {row_width, 130}, {0, 10}});
   auto* rim_grid = rim_row.AddComponent<engine::Grid>();
   rim_grid->cell_size = {87, 120};
   rim_grid->max_per_line = 12;
-  for (int id = 0; id < kMaxRims && l.w_.HasTemplate("Wheels/wheel" + std::to_string(id)); ++id) {
+  for (int id = 0; id < rim_count; ++id) {
     GameObject& o = l.Box(rim_row, "wheel_" + std::to_string(id), {kCenter, {80, 110}, {0, 0}});
     o.AddComponent<engine::Button>()->depth = kDepthControls;
     auto* rim = o.AddComponent<UICarWheel>();
@@ -393,7 +399,7 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
     rim->bg_sprite = l.Box(o, "bg", {kCenter, {76, 106}, {0, 0}}).AddComponent<engine::Sprite>();
     rim->bg_sprite->depth = kDepthControls + 1;
     rim->bg_sprite->picture = "rim" + std::to_string(id);
-    l.Text(o, "number", {kBottom, {80, 30}, {0, 4}}, std::to_string(id + 1), 18)->depth =
+    l.Text(o, "number", {kCenter, {80, 40}, {0, 0}}, std::to_string(id + 1), 28)->depth =
         kDepthControls + 2;
   }
   PriceButtons(l, rims, "wheel", &MainMenu_Buttons::apply_wheels_coins,
@@ -403,7 +409,7 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   c.container_wheels = &rims;
 
   // Windows: the switch shows the previewed state; the price is for that state.
-  GameObject& windows = l.Box(body, "container_windows", list_place);
+  GameObject& windows = l.Box(body, "container_windows", {kBottom, {520, 240}, {0, 10}});
   l.Back(windows, kPanelBack, kDepthControls - 1);
   l.Caption(windows, "windows_title", {kTop, {400, 44}, {0, 12}}, "custom_windows", 26);
   GameObject& on = l.MenuButton(windows, "btn_toggle_on", {kCenter, {220, 70}, {0, 10}},

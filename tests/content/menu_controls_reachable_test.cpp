@@ -1,7 +1,8 @@
 // The "MainMenu" scene with the real vehicle templates, on a 1280x720 screen: on every
 // screen a player reaches, each control shown is the topmost pointer target at its own
-// centre (no panel back, strip, list or other control lies over it), lies wholly on the
-// screen, and while a notice shows, its own controls are the ones on top.
+// centre (no panel back, strip, list or other control lies over it), overlaps no other
+// control, lies wholly on the screen, and while a notice shows, its own controls are the
+// ones on top.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -65,6 +66,20 @@ class MenuControlsReachable : public menu_test::MenuScene,
       EXPECT_EQ(top, w) << name << " is covered by "
                         << (top ? top->game_object().Name() : std::string("nothing"));
     }
+    // Nor does a control overlap another one in part, except a see-through catcher (the
+    // showroom's camera drag) that lies under the others.
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        if (SeeThrough(*controls[i]) || SeeThrough(*controls[j])) continue;
+        const engine::Rect a = controls[i]->ScreenRect(), b = controls[j]->ScreenRect();
+        const bool apart = a.XMax() <= b.x || b.XMax() <= a.x || a.YMax() <= b.y || b.YMax() <= a.y;
+        EXPECT_TRUE(apart) << controls[i]->game_object().Name() << " overlaps "
+                           << controls[j]->game_object().Name();
+      }
+  }
+  static bool SeeThrough(const engine::Widget& w) {
+    const auto* button = dynamic_cast<const engine::Button*>(&w);
+    return button && button->color.a == 0;
   }
 };
 
