@@ -27,7 +27,8 @@ void TouchSteeringWheel::OnStart() {
   swheel_mode = Level::GetDrivingMode() == 2;
   MainGameplay* m = Main();
   if (wheelTexture.empty() && m && m->vehicle)
-    wheelTexture = "SteeringWheels/steeringwheel_" + std::to_string(m->vehicle->steering_wheel_texture);
+    wheelTexture =
+        "SteeringWheels/steeringwheel_" + std::to_string(m->vehicle->steering_wheel_texture);
   const engine::DeviceFacts& screen = world().Device();
   wheelSize = static_cast<float>(screen.screen_width * 275 / 1280);
   const float height = static_cast<float>(screen.screen_height);

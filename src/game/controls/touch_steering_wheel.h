@@ -21,11 +21,11 @@ class TouchSteeringWheel : public engine::Component {
   MainGameplay* main = nullptr;  // the scene's driver when unset
   bool visible = true;
   float maximumAngle = 500;
-  float wheelSize = 256;  // pixels; from the screen width at start
-  engine::Vec2 deltaPivot;  // from the area's centre, x right and y down
+  float wheelSize = 256;       // pixels; from the screen width at start
+  engine::Vec2 deltaPivot;     // from the area's centre, x right and y down
   float wheelFreeSpeed = 200;  // degrees per second back to the centre
-  std::string wheelTexture;  // picture name, from the vehicle at start
-  float wheelAngle = 0;  // positive: counter-clockwise, to the left
+  std::string wheelTexture;    // picture name, from the vehicle at start
+  float wheelAngle = 0;        // positive: counter-clockwise, to the left
   bool wheelBeingHeld = false;
   // The wheel area with a top-left origin (x, y the top-left corner, y downwards).
   engine::Rect wheelPosition;

@@ -2,13 +2,14 @@
 // screen, the angle following the one finger that began inside the area (turning left is
 // positive and steers left), the 20-pixel dead zone, the stop at the maximum, the spring
 // back at its speed per second, and the picture turned round its pivot.
+#include "game/controls/touch_steering_wheel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/controls/touch_steering_wheel.h"
 #include "game/gameplay/lesson_drive_fixture.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -22,9 +23,8 @@ using Phase = engine::Touch::Phase;
 TEST(TouchWheelSteering, IsMinusTheAngleOverTheMaximumLessAtSpeed) {
   const struct {
     float angle, speed, steer;
-  } cases[] = {{250, 10, -0.5f},  {-250, 10, 0.5f},  {250, 25, -0.45f},
-               {250, 49.9f, -0.45f}, {-250, 50, 0.4f}, {250, 80, -0.35f},
-               {-500, 300, 0.7f}, {0, 0, 0}};
+  } cases[] = {{250, 10, -0.5f}, {-250, 10, 0.5f},  {250, 25, -0.45f}, {250, 49.9f, -0.45f},
+               {-250, 50, 0.4f}, {250, 80, -0.35f}, {-500, 300, 0.7f}, {0, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.angle) + " at " + std::to_string(c.speed));
     float steer = 99;
@@ -55,7 +55,8 @@ class TouchWheelDrive : public lesson_drive::LessonDrive {
   // `degrees` clockwise from the top of the wheel, `radius` pixels out.
   Vec2 Around(float degrees, float radius = 90) const {
     const float r = degrees * engine::kDegToRad;
-    return {wheel->wheelCenter.x + radius * std::sin(r), wheel->wheelCenter.y + radius * std::cos(r)};
+    return {wheel->wheelCenter.x + radius * std::sin(r),
+            wheel->wheelCenter.y + radius * std::cos(r)};
   }
   static engine::Touch T(int id, Vec2 at, Phase phase) {
     engine::Touch t;
@@ -115,9 +116,7 @@ TEST_F(TouchWheelDrive, TurningClockwiseIsNegativeAndSteersRight) {
 }
 
 TEST_F(TouchWheelDrive, TwoFullTurnsEitherWayStopAtTheMaximum) {
-  const struct {
-    float step, angle;
-  } turns[] = {{10, -500}, {-10, 500}};
+  const struct { float step, angle; } turns[] = {{10, -500}, {-10, 500}};
   StartWheel();
   int id = 0;
   for (const auto& t : turns) {
@@ -239,19 +238,19 @@ TEST_F(TouchWheelDrive, OnlyInWheelModeAndWhileTheDriveRuns) {
 
 TEST_F(TouchWheelDrive, ThePictureTurnsWithTheWheelRoundItsPivot) {
   StartWheel();
-  EXPECT_EQ(wheel->wheelTexture,
-            "SteeringWheels/steeringwheel_" + std::to_string(main->vehicle->steering_wheel_texture));
+  EXPECT_EQ(wheel->wheelTexture, "SteeringWheels/steeringwheel_" +
+                                     std::to_string(main->vehicle->steering_wheel_texture));
   auto* sprite = wheel->wheelSprite;
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->picture, wheel->wheelTexture);
   const Vec2 c = wheel->wheelCenter;
   const struct {
     float angle;
-    Vec2 pivot;  // from the centre, y down
+    Vec2 pivot;   // from the centre, y down
     Vec2 centre;  // where the picture's centre lands, y up
   } cases[] = {{0, {0, 0}, c},
                {90, {0, 0}, c},
-               {90, {20, 0}, {c.x + 20, c.y - 20}},    // a quarter turn left round a pivot right
+               {90, {20, 0}, {c.x + 20, c.y - 20}},   // a quarter turn left round a pivot right
                {-90, {0, 10}, {c.x + 10, c.y - 10}},  // a quarter turn right round one below
                {180, {20, 0}, {c.x + 40, c.y}}};
   for (const auto& k : cases) {
