@@ -27,6 +27,10 @@ const engine::Color kSilver(0.75f, 0.75f, 0.8f, 1);
 const engine::Color kGold(0.95f, 0.8f, 0.2f, 1);
 const engine::Color kBarColor(0.2f, 0.7f, 0.3f, 1);
 
+// The loading screen stays over the scene it loads, whose objects (the drive's black
+// fade among them) come to life before the loading screen goes.
+constexpr int kDepthLoading = 200;
+
 // Plays the title's fade and tells the intro when the menu may load and when the fade
 // has ended: the intro animation of the scene.
 class IntroTitle : public engine::Component {
@@ -95,28 +99,31 @@ engine::Label* Medal(engine::World& w, engine::GameObject& row, const std::strin
   auto* picture = medal.AddComponent<engine::Sprite>();
   picture->picture = "medal_" + name;
   picture->color = color;
-  picture->depth = 1;
-  return Text(w, box, "val_" + name, {0, 0}, {1, 0.35f}, 26, 1);
+  picture->depth = kDepthLoading + 1;
+  return Text(w, box, "val_" + name, {0, 0}, {1, 0.35f}, 26, kDepthLoading + 1);
 }
 
 void BuildLoading(engine::World& w) {
   engine::GameObject& root = Area(w, nullptr, "LoadGameplay", {0, 0}, {1, 1});
   auto* loading = root.AddComponent<LoadGameplay>();
-  root.AddComponent<engine::Sprite>()->color = kBackdrop;
+  auto* backdrop = root.AddComponent<engine::Sprite>();
+  backdrop->color = kBackdrop;
+  backdrop->depth = kDepthLoading;
 
-  loading->val_mapname = Text(w, root, "val_mapname", {0.05f, 0.78f}, {0.95f, 0.92f}, 44, 1);
+  const int over = kDepthLoading + 1;
+  loading->val_mapname = Text(w, root, "val_mapname", {0.05f, 0.78f}, {0.95f, 0.92f}, 44, over);
   engine::GameObject& medals = Area(w, &root, "medals", {0.15f, 0.42f}, {0.85f, 0.7f});
   loading->val_bronze = Medal(w, medals, "bronze", 0.0f, kBronze, loading->container_bronze);
   loading->val_silver = Medal(w, medals, "silver", 0.35f, kSilver, loading->container_silver);
   loading->val_gold = Medal(w, medals, "gold", 0.7f, kGold, loading->container_gold);
 
-  loading->val_tip = Text(w, root, "val_tip", {0.08f, 0.2f}, {0.92f, 0.34f}, 24, 1);
-  engine::Label* caption = Text(w, root, "loading_caption", {0.3f, 0.12f}, {0.7f, 0.18f}, 20, 1);
+  loading->val_tip = Text(w, root, "val_tip", {0.08f, 0.2f}, {0.92f, 0.34f}, 24, over);
+  engine::Label* caption = Text(w, root, "loading_caption", {0.3f, 0.12f}, {0.7f, 0.18f}, 20, over);
   caption->key = "loading";
   engine::GameObject& bar = Area(w, &root, "progress_bar", {0.2f, 0.06f}, {0.8f, 0.1f});
   loading->progress_bar = bar.AddComponent<engine::ProgressBar>();
   loading->progress_bar->color = kBarColor;
-  loading->progress_bar->depth = 1;
+  loading->progress_bar->depth = over;
 }
 
 }  // namespace

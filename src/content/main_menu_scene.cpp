@@ -2,6 +2,7 @@
 // controls, the statistics header, the backdrop over the 3D showroom and the turntable
 // with its camera, the black overlay of the fades, the menu music, the decoration the
 // weak devices drop and the December objects.
+#include <string>
 #include <vector>
 
 #include "content/menu_layouts.h"
@@ -26,11 +27,17 @@ struct PanelSpec {
   bool shown = false;
 };
 
-// Every screen of the menu. The showroom's screens are low strips, so the vehicle on the
-// turntable stays in view above them.
+bool IsShowroomPanel(PanelName p) {
+  return p == PanelName::Panel_Garage || p == PanelName::Panel_GarageCustomization ||
+         p == PanelName::Panel_Garage_for_Challenges;
+}
+
+// Every screen of the menu. The showroom's screens fill the screen under the statistics
+// header with a see-through back: their controls stand round the vehicle on the
+// turntable, which stays in view between them.
 std::vector<PanelSpec> PanelTable() {
   const Place centre{menu_ui::kCenter, {1000, 540}, {0, -50}};
-  const Place strip{menu_ui::kBottom, {1240, 170}, {0, 10}};
+  const Place strip{menu_ui::kBottom, {1280, 636}, {0, 0}};
   const Place dialog{menu_ui::kCenter, {640, 360}, {0, 0}};
   using P = PanelName;
   return {
@@ -100,18 +107,44 @@ void BuildShowroomStage(engine::World& w, MainMenu& menu) {
   menu.bokeh_particles = particles[1];
   menu.dust_particles = particles[2];
 
-  // December: a tree beside the turntable and a garland above it.
+  // December: a fir tree far behind the turntable, right of the vehicle, where no
+  // showroom control covers it, and a garland of bulbs over
+  // the back of the stage, low enough to stay under the statistics header.
+  struct Part {
+    engine::Vec3 at, size;
+    engine::Color color;
+    float emission = 0;
+  };
+  const engine::Color fir(0.08f, 0.38f, 0.16f);
+  const std::vector<Part> tree = {{{0, 0.3f, 0}, {0.3f, 0.6f, 0.3f}, {0.35f, 0.22f, 0.1f}},
+                                  {{0, 0.9f, 0}, {1.6f, 0.6f, 1.6f}, fir},
+                                  {{0, 1.45f, 0}, {1.15f, 0.55f, 1.15f}, fir},
+                                  {{0, 1.95f, 0}, {0.7f, 0.5f, 0.7f}, fir},
+                                  {{0, 2.35f, 0}, {0.25f, 0.25f, 0.25f}, {1, 0.85f, 0.2f}, 0.8f}};
+  std::vector<Part> garland;
+  const engine::Color bulbs[] = {{0.95f, 0.2f, 0.2f}, {1, 0.8f, 0.2f}, {0.2f, 0.8f, 0.3f},
+                                 {0.3f, 0.5f, 1}};
+  for (int i = 0; i < 17; ++i)
+    garland.push_back({{-4 + 0.5f * static_cast<float>(i), 0, 0}, {0.16f, 0.16f, 0.16f},
+                       bulbs[i % 4], 0.9f});
   struct Seasonal {
     const char* name;
-    engine::Vec3 at, size;
+    engine::Vec3 at;
+    const std::vector<Part>& parts;
   };
-  const Seasonal seasonal[] = {{"christmas_tree", {-4, 1.25f, -3}, {1, 2.5f, 1}},
-                               {"christmas_lights", {0, 3.5f, -3}, {8, 0.1f, 0.1f}}};
+  const Seasonal seasonal[] = {{"christmas_tree", {3.5f, 0, -8}, tree},
+                               {"christmas_lights", {0, 2.7f, -4}, garland}};
   for (const Seasonal& s : seasonal) {
     engine::GameObject& o = decoration(s.name);
-    auto* r = o.AddComponent<engine::MeshRenderer>();
-    r->mesh = BoxMesh(s.size, s.name);
-    r->materials.push_back(MakeMaterial(s.name, engine::Color(0.1f, 0.5f, 0.2f), 0, 0.3f));
+    for (std::size_t i = 0; i < s.parts.size(); ++i) {
+      const Part& part = s.parts[i];
+      const std::string name = std::string(s.name) + "_" + std::to_string(i);
+      engine::GameObject& piece = w.CreateObject(name, &o.transform());
+      auto* r = piece.AddComponent<engine::MeshRenderer>();
+      r->mesh = BoxMesh(part.size, name);
+      r->materials.push_back(MakeMaterial(name, part.color, 0, part.emission));
+      piece.transform().SetLocalPosition(part.at);
+    }
     o.transform().SetLocalPosition(s.at);
     o.SetActive(false);
     menu.christmas_objects.push_back(&o);
@@ -128,13 +161,20 @@ void BuildMainMenu(engine::World& w) {
   engine::GameObject& backdrop = b.Group(ui, "menu_backdrop");
   auto* backdrop_sprite = backdrop.AddComponent<engine::Sprite>();
   backdrop_sprite->picture = "menu_background";
+  // A deep blue behind the panels: dark enough for their light text, apart from their
+  // own darker backs.
+  backdrop_sprite->color = engine::Color(0.11f, 0.16f, 0.26f);
   backdrop_sprite->depth = menu_ui::kDepthBackdrop;
 
   // The panels first, so that each is set up before the driver shows the first one (the
   // rate prompt can open while the scene is being created).
   std::vector<CustomPanel*> panels;
-  for (const PanelSpec& spec : PanelTable())
-    panels.push_back(b.Panel(ui, spec.name, spec.at, spec.shown));
+  for (const PanelSpec& spec : PanelTable()) {
+    CustomPanel* panel = b.Panel(ui, spec.name, spec.at, spec.shown);
+    if (IsShowroomPanel(spec.name))
+      panel->main_obj->GetComponent<engine::Sprite>()->color = engine::Color::Clear();
+    panels.push_back(panel);
+  }
 
   engine::GameObject& scripts = w.CreateObject("Scripts");
   MainMenu* menu = scripts.AddComponent<MainMenu>();

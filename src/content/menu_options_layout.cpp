@@ -24,9 +24,10 @@ const engine::Color kPictureColor(0.3f, 0.3f, 0.35f, 1.0f);
 
 using Flag = bool MainMenu_Buttons::*;
 
-// Rows of a page, from the top: each a fraction of the page's height.
-constexpr float kRowHeight = 0.13f;
-constexpr float kRowGap = 0.02f;
+// Rows of a page, from the top: each a fraction of the page's height. Five rows end
+// above the panel's back control in its bottom-left corner.
+constexpr float kRowHeight = 0.12f;
+constexpr float kRowGap = 0.015f;
 
 class OptionsLayout {
  public:
@@ -256,11 +257,15 @@ void GeneralPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
                     "ais"},
                    {&MainMenu_Buttons::lang_spa, "opt_lang_spa", "Espa\xc3\xb1ol"},
                    {&MainMenu_Buttons::lang_bra, "opt_lang_bra", "Portugu\xc3\xaas (BR)"}};
-  const float width = 0.55f / 6;
+  // Two lines of three, so that every language's own name fits its control.
+  const float width = 0.55f / 3;
   for (int i = 0; i < 6; ++i) {
-    const float x = 0.42f + i * width;
-    l.Control(language, languages[i].name, {x + 0.004f, 0.1f}, {x + width - 0.004f, 0.9f},
-              languages[i].flag, languages[i].text);
+    const float x = 0.42f + static_cast<float>(i % 3) * width;
+    const float y = i < 3 ? 0.52f : 0.04f;
+    engine::GameObject& c = l.Control(language, languages[i].name, {x + 0.004f, y},
+                                      {x + width - 0.004f, y + 0.44f}, languages[i].flag,
+                                      languages[i].text);
+    for (engine::Label* text : c.GetComponentsInChildren<engine::Label>()) text->font_size = 17;
   }
   l.EndRow();
 }

@@ -56,7 +56,7 @@ void BuildMain(Builder& b) {
             {"btn_multiplayer", &MainMenu_Buttons::multiplayer, "menu_multiplayer"},
             {"btn_garage", &MainMenu_Buttons::garage, "menu_garage"},
             {"btn_settings", &MainMenu_Buttons::settings, "menu_settings"}},
-           3, {360, 110}, {40, 40});
+           3, {360, 110}, {44, 30});
   Controls(b, body,
            {{"btn_giftbox", &MainMenu_Buttons::giftbox, "menu_giftbox"},
             {"btn_about", &MainMenu_Buttons::about, "menu_about"},
@@ -66,7 +66,7 @@ void BuildMain(Builder& b) {
             {"btn_controller_mapping", &MainMenu_Buttons::controller_mapping,
              "menu_controller_mapping"},
             {"btn_beforequit", &MainMenu_Buttons::beforequit, "menu_quit"}},
-           6, {170, 70}, {40, 300});
+           6, {170, 70}, {50, 286});
   // Following the makers' pages pays once; a marker shows which still pay.
   Controls(b, body,
            {{"btn_like_fb", &MainMenu_Buttons::like_fb, "menu_like_fb"},
@@ -76,7 +76,7 @@ void BuildMain(Builder& b) {
             {"btn_instagram", &MainMenu_Buttons::instagram, "menu_instagram"},
             {"btn_haulmark_panel", &MainMenu_Buttons::haulmark_panel, "menu_haulmark"},
             {"btn_more_games", &MainMenu_Buttons::more_games, "menu_more_games"}},
-           6, {170, 70}, {40, 400});
+           6, {170, 70}, {50, 372});
   MainMenu& m = *b.menu;
   auto marker = [&](const char* control, const char* name) {
     engine::GameObject* on = nullptr;
@@ -87,7 +87,7 @@ void BuildMain(Builder& b) {
   m.gift_subscribe = marker("btn_subscribe_youtube", "gift_subscribe");
   m.gift_tiktok = marker("btn_follow_tiktok", "gift_tiktok");
 
-  // The promoted game, right on the main screen.
+  // The promoted game, right on the main screen, in the corner under the last row.
   engine::Button* promo = b.Pressable(body, "btn_cross_promo", {kBottomRight, {200, 60}, {20, 20}},
                                       "haulmark_icon", "menu_cross_promo");
   promo->game_object().AddComponent<CrossPromoButton>();
@@ -135,9 +135,14 @@ void BuildDialogs(Builder& b) {
 
   b.Title(P::Panel_GiftBox, "menu_giftbox");
   engine::GameObject& gift = b.Body(P::Panel_GiftBox);
-  m.gift_rewarded = &b.Picture(gift, "gift_rewarded", {kCenter, {120, 120}, {0, 30}}, "gift_box")
-                         ->game_object();
-  b.Control(gift, "btn_watch_rewarded", {kBottomRight, {240, 60}, {20, 20}},
+  // A wrapped box: red, with a gold ribbon each way.
+  engine::Sprite* box = b.Picture(gift, "gift_rewarded", {kCenter, {120, 120}, {0, 30}}, "gift_box",
+                                  engine::Color(0.8f, 0.16f, 0.18f));
+  const engine::Color ribbon(0.98f, 0.8f, 0.25f);
+  b.Picture(box->game_object(), "ribbon_down", {kCenter, {22, 120}}, "", ribbon);
+  b.Picture(box->game_object(), "ribbon_across", {kCenter, {120, 22}}, "", ribbon);
+  m.gift_rewarded = &box->game_object();
+  b.Control(gift, "btn_watch_rewarded", {kBottomRight, {320, 60}, {20, 20}},
             &MainMenu_Buttons::watch_rewarded, "menu_watch_rewarded");
   b.BackControl(P::Panel_GiftBox, "btn_giftbox_back");
 
@@ -148,10 +153,14 @@ void BuildDialogs(Builder& b) {
 
   b.Title(P::Panel_Haulmark, "menu_haulmark");
   engine::GameObject& haulmark = b.Body(P::Panel_Haulmark);
-  b.Picture(haulmark, "haulmark_picture", {kCenter, {400, 150}, {0, 25}}, "haulmark_banner");
+  // The promoted game's banner: its name on its colours.
+  engine::Sprite* banner = b.Picture(haulmark, "haulmark_picture", {kCenter, {400, 150}, {0, 25}},
+                                     "haulmark_banner", engine::Color(0.85f, 0.45f, 0.12f));
+  b.Text(banner->game_object(), "haulmark_name", {kCenter, {380, 70}}, "HAULMARK", 48);
+  // Back, store page and install side by side along the bottom, none over another.
   b.Control(haulmark, "btn_haulmark_install", {kBottomRight, {220, 60}, {20, 20}},
             &MainMenu_Buttons::haulmark_install, "menu_haulmark_install");
-  b.Control(haulmark, "btn_promo_store", {kBottom, {160, 60}, {60, 20}},
+  b.Control(haulmark, "btn_promo_store", {kBottom, {160, 60}, {-10, 20}},
             &MainMenu_Buttons::promo_store, "menu_promo_store");
   b.BackControl(P::Panel_Haulmark, "btn_haulmark_back");
 

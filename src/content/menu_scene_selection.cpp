@@ -35,7 +35,7 @@ void BuildWeatherAndHour(Builder& b, engine::GameObject& body) {
                             {"btn_hour_evening", 18, "menu_evening"},
                             {"btn_hour_night", 23, "menu_night"}};
   for (int i = 0; i < 4; ++i) {
-    engine::Button* w = b.Pressable(body, weathers[i].name, Cell(i, 4, {110, 46}, {20, 300}),
+    engine::Button* w = b.Pressable(body, weathers[i].name, Cell(i, 4, {105, 46}, {24, 350}),
                                     "button", weathers[i].key);
     auto* wb = w->game_object().AddComponent<Btn_WeatherTime>();
     wb->mainMenu = b.menu;
@@ -43,7 +43,7 @@ void BuildWeatherAndHour(Builder& b, engine::GameObject& body) {
     wb->weather = weathers[i].weather;
     wb->selectable = w->game_object().transform().Children()[0]->game_object()
                          .GetComponent<engine::Sprite>();
-    engine::Button* h = b.Pressable(body, hours[i].name, Cell(i, 4, {110, 46}, {520, 300}),
+    engine::Button* h = b.Pressable(body, hours[i].name, Cell(i, 4, {105, 46}, {508, 350}),
                                     "button", hours[i].key);
     auto* hb = h->game_object().AddComponent<Btn_WeatherTime>();
     hb->mainMenu = b.menu;
@@ -51,6 +51,24 @@ void BuildWeatherAndHour(Builder& b, engine::GameObject& body) {
     hb->selectable = h->game_object().transform().Children()[0]->game_object()
                          .GetComponent<engine::Sprite>();
   }
+}
+
+// A map's card in the carousel: its sky, its ground and a road into the distance, told
+// apart by the map's place in the list (the cards carry no pictures of their own).
+engine::Color MapSky(int id) {
+  const engine::Color skies[] = {{0.42f, 0.62f, 0.85f}, {0.55f, 0.68f, 0.8f},
+                                 {0.85f, 0.6f, 0.42f}, {0.3f, 0.36f, 0.55f},
+                                 {0.6f, 0.75f, 0.9f}};
+  return skies[id % 5];
+}
+
+void MapScenery(Builder& b, engine::GameObject& card, int id) {
+  const engine::Color grounds[] = {{0.3f, 0.5f, 0.25f}, {0.55f, 0.5f, 0.35f},
+                                   {0.85f, 0.87f, 0.9f}, {0.35f, 0.38f, 0.3f}};
+  b.Picture(card, "ground", {kBottom, {520, 90}, {0, 0}}, "", grounds[(id / 5) % 4]);
+  b.Picture(card, "road", {kBottom, {140, 90}, {0, 0}}, "", engine::Color(0.22f, 0.22f, 0.24f));
+  b.Picture(card, "road_line", {kBottom, {6, 90}, {0, 0}}, "", engine::Color(0.95f, 0.95f, 0.8f));
+  b.Text(card, "number", {kTopLeft, {80, 40}, {12, 8}}, std::to_string(id + 1), 30);
 }
 
 // The carousel: one preview per map, the shown one active, its name below.
@@ -62,11 +80,12 @@ void BuildMapCarousel(Builder& b) {
   for (int id = 0; id < LevelsInfo::k_map_count; ++id) {
     const std::string name = "map_preview_" + std::to_string(id);
     engine::Sprite* preview = b.Picture(previews, name, {kCenter, {520, 200}}, "map_" +
-                                        std::to_string(id));
+                                        std::to_string(id), MapSky(id));
+    MapScenery(b, preview->game_object(), id);
     preview->game_object().SetActive(id == m.curr_map);
     m.maps.push_back(&preview->game_object());
   }
-  m.selected_map_name = b.Text(body, "selected_map_name", {kTop, {520, 40}, {0, 290}},
+  m.selected_map_name = b.Text(body, "selected_map_name", {kTop, {520, 40}, {0, 292}},
                                std::string(LevelsInfo::MapName(m.curr_map)), 30);
   b.Control(body, "btn_prev_map", {kTopLeft, {90, 200}, {140, 80}}, &MainMenu_Buttons::prev_map,
             "", "arrow_left");
@@ -80,18 +99,30 @@ void BuildMapCarousel(Builder& b) {
 
 // A level button: its background, lock and medals, and its two sounds.
 LevelButton* MakeLevelButton(Builder& b, engine::GameObject& parent, const std::string& name,
-                             const Place& at, const std::string& caption_key) {
+                             const Place& at, const std::string& caption_key,
+                             int font_size = 22) {
   engine::Button* button = b.Pressable(parent, name, at, "level_button");
   engine::GameObject& o = button->game_object();
   auto* level = o.AddComponent<LevelButton>();
   level->mainMenu = b.menu;
+  // The button's own picture is its highlight: faint when idle, the picked colour when
+  // chosen.
   level->selected = o.transform().Children()[0]->game_object().GetComponent<engine::Sprite>();
-  b.Caption(o, "caption", {kTop, {at.size.x, 40}, {0, 8}}, caption_key, 22);
-  const Place medal{kBottom, {56, 56}, {0, 10}};
-  level->bronze = &b.Picture(o, "bronze", medal, "medal_bronze")->game_object();
-  level->silver = &b.Picture(o, "silver", medal, "medal_silver")->game_object();
-  level->gold = &b.Picture(o, "gold", medal, "medal_gold")->game_object();
-  level->medal_empty = &b.Picture(o, "medal_empty", medal, "medal_empty")->game_object();
+  level->selected->alpha = 0.25f;
+  // The caption hangs from a holder, not from the button: a button with a caption of its
+  // own shows no pictures, and this one shows its medal and lock.
+  engine::GameObject& title = b.Box(o, "title", {kTop, {at.size.x, 40}, {0, 8}});
+  b.Caption(title, "caption", {kCenter, {at.size.x, 40}}, caption_key, font_size);
+  const Place medal{kBottom, {56, 56}, {0, 14}};
+  level->bronze = &b.Picture(o, "bronze", medal, "medal_bronze", engine::Color(0.8f, 0.5f, 0.25f))
+                       ->game_object();
+  level->silver = &b.Picture(o, "silver", medal, "medal_silver", engine::Color(0.78f, 0.8f, 0.85f))
+                       ->game_object();
+  level->gold =
+      &b.Picture(o, "gold", medal, "medal_gold", engine::Color(1, 0.8f, 0.2f))->game_object();
+  level->medal_empty = &b.Picture(o, "medal_empty", medal, "medal_empty",
+                                  engine::Color(0.3f, 0.32f, 0.38f))
+                            ->game_object();
   level->bg_locked = &b.Picture(o, "bg_locked", {kCenter, at.size}, "lock",
                                 engine::Color(0, 0, 0, 0.6f))
                           ->game_object();
@@ -138,7 +169,8 @@ void BuildChallengeList(Builder& b) {
     if (!info) continue;
     LevelButton* button =
         MakeLevelButton(b, body, "btn_challenge_" + std::to_string(type),
-                        Cell(type - 1, 5, {170, 170}, {40, 80}), "menu_challenge_" + std::to_string(type));
+                        Cell(type - 1, 5, {176, 170}, {28, 80}),
+                        "menu_challenge_" + std::to_string(type), 18);
     button->isChallenge = true;
     button->ChallengeType = type;
     button->map_id = info->scene.map;

@@ -4,9 +4,11 @@
 // switch and the plate editor. Laid out on a 1280x720 reference canvas; every clickable
 // control carries one MainMenu_Buttons flag (the challenge arrows call the chooser
 // themselves: the menu has no flag for them).
+#include <algorithm>
 #include <string>
 
 #include "content/menu_layouts.h"
+#include "content/menu_scene_builder.h"
 #include "content/shapes.h"
 #include "content/vehicle_model_parts.h"
 #include "game/menu/main_menu.h"
@@ -31,8 +33,11 @@ using engine::Vec2;
 constexpr Vec2 kBottom{0.5f, 0}, kCenter{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f},
     kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1};
 
-// Draw order: the camera drag area under the controls, the notices over them.
-constexpr int kDepthDrag = -5, kDepthControls = 5, kDepthNotice = 30;
+// Draw order, all over the see-through back of the showroom's panels (which takes the
+// touches that miss everything): the camera drag area under the controls, the notices
+// over them.
+constexpr int kDepthDrag = menu_ui::kDepthPanels + 1, kDepthControls = menu_ui::kDepthPanels + 5,
+              kDepthNotice = menu_ui::kDepthPanels + 15;
 
 const engine::Color kPanelBack(0.05f, 0.07f, 0.1f, 0.85f);
 const engine::Color kButtonBack(0.16f, 0.42f, 0.78f, 1);
@@ -55,13 +60,15 @@ class Layout {
 
   GameObject& Box(GameObject& parent, const std::string& name, const Place& at) {
     GameObject& o = w_.CreateObject(name, &parent.transform());
-    auto* r = o.AddComponent<engine::RectTransform>();
+    Put(*o.AddComponent<engine::RectTransform>(), at);
+    return o;
+  }
+  static void Put(engine::RectTransform& r, const Place& at) {
     // The pivot at the anchor keeps a corner-anchored box `position` in from its corner.
-    r->pivot = at.anchor;
+    r.pivot = at.anchor;
     const float sx = at.anchor.x > 0.5f ? -1.0f : 1.0f;
     const float sy = at.anchor.y > 0.5f ? -1.0f : 1.0f;
-    r->SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
-    return o;
+    r.SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
   }
   engine::Label* Text(GameObject& parent, const std::string& name, const Place& at,
                       const std::string& text, int font_size = 22) {
@@ -96,16 +103,18 @@ class Layout {
     mb->mainMenu = &menu_;
     mb->*flag = true;
     if (!caption_key.empty()) {
-      engine::Label* c =
-          Caption(o, "caption", {kTop, {at.size.x, at.size.y * 0.5f}, {0, 4}}, caption_key, 20);
+      engine::Label* c = Caption(o, "caption", {kCenter, at.size, {0, 0}}, caption_key, 20);
       c->depth = depth + 1;
     }
     return o;
   }
-  // A value label inside a button, under its caption.
+  // A value label inside a button, under its caption, which moves up to make room.
   engine::Label* ValueIn(GameObject& button, const std::string& name) {
     const auto* r = button.GetComponent<engine::RectTransform>();
     const Vec2 size{r->offset_max.x - r->offset_min.x, (r->offset_max.y - r->offset_min.y) * 0.5f};
+    for (engine::Transform* t : button.transform().Children())
+      if (t->game_object().Name() == "caption")
+        Put(*t->game_object().GetComponent<engine::RectTransform>(), {kTop, size, {0, 4}});
     engine::Label* l = Text(button, name, {kBottom, size, {0, 4}}, "", 22);
     if (const auto* b = button.GetComponent<engine::Button>()) l->depth = b->depth + 1;
     return l;
@@ -154,6 +163,9 @@ GameObject& Notice(Layout& l, engine::Ref<GameObject>& field, GameObject& parent
   return *field;
 }
 
+// The arrows beside the turntable, low enough to leave the figures above the left one.
+const Place kArrow[2] = {{kLeft, {90, 120}, {20, -50}}, {kRight, {90, 120}, {20, -50}}};
+
 struct ShowroomSet {
   std::string suffix;  // "" for the career set, "_for_challenges" for its twin
   bool for_challenges = false;
@@ -171,15 +183,13 @@ void BuildShowroomSet(Layout& l, GameObject& body, VehicleChooser& c, const Show
 
   // The arrows: the career ones go through the menu, the challenge ones call the chooser.
   if (!ch) {
-    l.MenuButton(body, "btn_prev_veh", {kLeft, {90, 120}, {20, 0}}, &MainMenu_Buttons::prev_veh,
-                 "showroom_prev");
-    l.MenuButton(body, "btn_next_veh", {kRight, {90, 120}, {20, 0}}, &MainMenu_Buttons::next_veh,
-                 "showroom_next");
+    l.MenuButton(body, "btn_prev_veh", kArrow[0], &MainMenu_Buttons::prev_veh, "showroom_prev");
+    l.MenuButton(body, "btn_next_veh", kArrow[1], &MainMenu_Buttons::next_veh, "showroom_next");
   } else {
     for (const bool right : {false, true}) {
       GameObject& o =
           l.Box(body, right ? "btn_next_veh_for_challenges" : "btn_prev_veh_for_challenges",
-                {right ? kRight : kLeft, {90, 120}, {20, 0}});
+                kArrow[right ? 1 : 0]);
       auto* b = o.AddComponent<engine::Button>();
       b->color = kButtonBack;
       b->depth = kDepthControls;
@@ -313,9 +323,9 @@ void PriceButtons(Layout& l, GameObject& list, const std::string& what,
                   bool MainMenu_Buttons::*coins_flag, bool MainMenu_Buttons::*xp_flag,
                   engine::Ref<GameObject>& btn, engine::Ref<GameObject>& btn_xp,
                   engine::Ref<engine::Label>& val, engine::Ref<engine::Label>& val_xp) {
-  GameObject& coins = l.MenuButton(list, "btn_" + what + "_price", {kBottom, {220, 90}, {-130, 10}},
+  GameObject& coins = l.MenuButton(list, "btn_" + what + "_price", {kBottom, {220, 80}, {-130, 10}},
                                    coins_flag, "custom_buy_coins");
-  GameObject& xp = l.MenuButton(list, "btn_" + what + "_price_xp", {kBottom, {220, 90}, {130, 10}},
+  GameObject& xp = l.MenuButton(list, "btn_" + what + "_price_xp", {kBottom, {220, 80}, {130, 10}},
                                 xp_flag, "custom_buy_xp");
   val = l.ValueIn(coins, "val_" + what + "_price");
   val_xp = l.ValueIn(xp, "val_" + what + "_price_xp");
@@ -336,15 +346,17 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   l.MenuButton(body, "btn_customize_windows", {kTopLeft, {160, 70}, {20, 270}},
                &MainMenu_Buttons::customize_windows, "custom_windows");
 
-  const Place list_place{kBottom, {760, 260}, {0, 10}};
+  // The lists run wide along the bottom, under the vehicle: every swatch in two rows
+  // above the purchase buttons.
+  const Place list_place{kBottom, {1100, 240}, {0, 10}};
 
   // Paint: one swatch per colour of the palette.
   GameObject& paints = l.Box(body, "container_color", list_place);
   l.Back(paints, kPanelBack, kDepthControls - 1);
-  GameObject& swatches = l.Box(paints, "swatches", {kTop, {700, 130}, {0, 10}});
+  GameObject& swatches = l.Box(paints, "swatches", {kTop, {1050, 130}, {0, 10}});
   auto* grid = swatches.AddComponent<engine::Grid>();
   grid->cell_size = {70, 65};
-  grid->max_per_line = 10;
+  grid->max_per_line = 15;
   for (int id = 1; id <= kPaints; ++id) {
     GameObject& o = l.Box(swatches, "color_" + std::to_string(id), {kCenter, {58, 55}, {0, 0}});
     o.AddComponent<engine::Button>()->depth = kDepthControls;
@@ -367,11 +379,16 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   // Rims: every rim model there is.
   GameObject& rims = l.Box(body, "container_wheels", list_place);
   l.Back(rims, kPanelBack, kDepthControls - 1);
-  GameObject& rim_row = l.Box(rims, "rims", {kTop, {700, 130}, {0, 10}});
+  int rim_count = 0;
+  while (rim_count < kMaxRims && l.w_.HasTemplate("Wheels/wheel" + std::to_string(rim_count)))
+    ++rim_count;
+  // As wide as its rims, so a short row stands in the middle of the list.
+  const float row_width = std::min(1050.0f, 87.0f * static_cast<float>(std::max(rim_count, 1)));
+  GameObject& rim_row = l.Box(rims, "rims", {kTop, {row_width, 130}, {0, 10}});
   auto* rim_grid = rim_row.AddComponent<engine::Grid>();
   rim_grid->cell_size = {87, 120};
-  rim_grid->max_per_line = 8;
-  for (int id = 0; id < kMaxRims && l.w_.HasTemplate("Wheels/wheel" + std::to_string(id)); ++id) {
+  rim_grid->max_per_line = 12;
+  for (int id = 0; id < rim_count; ++id) {
     GameObject& o = l.Box(rim_row, "wheel_" + std::to_string(id), {kCenter, {80, 110}, {0, 0}});
     o.AddComponent<engine::Button>()->depth = kDepthControls;
     auto* rim = o.AddComponent<UICarWheel>();
@@ -382,7 +399,7 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
     rim->bg_sprite = l.Box(o, "bg", {kCenter, {76, 106}, {0, 0}}).AddComponent<engine::Sprite>();
     rim->bg_sprite->depth = kDepthControls + 1;
     rim->bg_sprite->picture = "rim" + std::to_string(id);
-    l.Text(o, "number", {kBottom, {80, 30}, {0, 4}}, std::to_string(id + 1), 18)->depth =
+    l.Text(o, "number", {kCenter, {80, 40}, {0, 0}}, std::to_string(id + 1), 28)->depth =
         kDepthControls + 2;
   }
   PriceButtons(l, rims, "wheel", &MainMenu_Buttons::apply_wheels_coins,
@@ -392,15 +409,15 @@ void BuildCustomisation(Layout& l, GameObject& body, VehicleChooser& c) {
   c.container_wheels = &rims;
 
   // Windows: the switch shows the previewed state; the price is for that state.
-  GameObject& windows = l.Box(body, "container_windows", list_place);
+  GameObject& windows = l.Box(body, "container_windows", {kBottom, {520, 240}, {0, 10}});
   l.Back(windows, kPanelBack, kDepthControls - 1);
-  l.Caption(windows, "windows_title", {kTop, {400, 50}, {0, 20}}, "custom_windows", 26);
-  GameObject& on = l.MenuButton(windows, "btn_toggle_on", {kCenter, {220, 80}, {0, 20}},
+  l.Caption(windows, "windows_title", {kTop, {400, 44}, {0, 12}}, "custom_windows", 26);
+  GameObject& on = l.MenuButton(windows, "btn_toggle_on", {kCenter, {220, 70}, {0, 10}},
                                 &MainMenu_Buttons::toggle_windows, "custom_tint_on");
-  GameObject& off = l.MenuButton(windows, "btn_toggle_off", {kCenter, {220, 80}, {0, 20}},
+  GameObject& off = l.MenuButton(windows, "btn_toggle_off", {kCenter, {220, 70}, {0, 10}},
                                  &MainMenu_Buttons::toggle_windows, "custom_tint_off");
   on.SetActive(false);
-  GameObject& buy = l.MenuButton(windows, "btn_windows_price_xp", {kBottom, {220, 90}, {0, 10}},
+  GameObject& buy = l.MenuButton(windows, "btn_windows_price_xp", {kBottom, {220, 80}, {0, 10}},
                                  &MainMenu_Buttons::apply_windows, "custom_buy_xp");
   c.val_windows_price_xp = l.ValueIn(buy, "val_windows_price_xp");
   buy.SetActive(false);

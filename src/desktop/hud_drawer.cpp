@@ -10,6 +10,7 @@
 
 #include "desktop/gl_renderer.h"
 #include "desktop/hud_icons.h"
+#include "desktop/text_wrap.h"
 #include "platform/game_object.h"
 #include "platform/render.h"
 #include "platform/transform.h"
@@ -68,12 +69,21 @@ Box Filled(const Box& b, float amount, engine::FillDirection direction) {
 void Text(ImDrawList* dl, ImFont* font, const Box& b, const std::string& text, float size,
           engine::TextAlignment alignment, ImU32 color) {
   if (text.empty() || size <= 0) return;
-  const ImVec2 extent = font->CalcTextSizeA(size, b.max.x - b.min.x + 1e6f, 0, text.c_str());
-  float x = b.min.x;
-  if (alignment == engine::TextAlignment::Center) x = (b.min.x + b.max.x - extent.x) * 0.5f;
-  if (alignment == engine::TextAlignment::Right) x = b.max.x - extent.x;
-  const float y = (b.min.y + b.max.y - extent.y) * 0.5f;
-  dl->AddText(font, size, {x, y}, color, text.c_str());
+  const auto width_of = [&](std::string_view s) {
+    return font->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
+  };
+  // A text wider than its box goes on as many lines as it needs, centred as a block.
+  const std::vector<std::string> lines = WrapLines(text, b.max.x - b.min.x, width_of);
+  const float line_height = size * 1.15f;
+  float y = (b.min.y + b.max.y - line_height * static_cast<float>(lines.size())) * 0.5f;
+  for (const std::string& line : lines) {
+    const float w = width_of(line);
+    float x = b.min.x;
+    if (alignment == engine::TextAlignment::Center) x = (b.min.x + b.max.x - w) * 0.5f;
+    if (alignment == engine::TextAlignment::Right) x = b.max.x - w;
+    dl->AddText(font, size, {x, y + (line_height - size) * 0.5f}, color, line.c_str());
+    y += line_height;
+  }
 }
 
 // A button's panel: its colour darkened under a see-through fill, its colour round it.

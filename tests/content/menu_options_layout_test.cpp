@@ -15,6 +15,7 @@
 #include "engine/store/memory_store.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/main_menu_buttons.h"
+#include "game/controls/slider_sensitivity.h"
 #include "game/menu/options.h"
 #include "game/profile/level.h"
 #include "platform/ui.h"
@@ -155,9 +156,14 @@ TEST_F(OptionsLayout, OpensOnTheFirstPageShowingTheProfile) {
 TEST_F(OptionsLayout, TheSlidersStoreSensitivityAndVolume) {
   Build();
   world.Tick(kFrame);
+  auto* sensitivity =
+      options().sensitivity_slider->game_object().GetComponent<SliderSensitivity>();
+  ASSERT_NE(sensitivity, nullptr);
   options().sensitivity_slider->SetValue(1.0f);
+  sensitivity->OnPress(false);  // stored when the finger lets the slider go
   EXPECT_FLOAT_EQ(Level::GetSensitivity(), 1.5f);
   options().sensitivity_slider->SetValue(0.0f);
+  sensitivity->OnPress(false);
   EXPECT_FLOAT_EQ(Level::GetSensitivity(), 0.5f);
   options().volume_slider->SetValue(0.35f);
   EXPECT_FLOAT_EQ(Level::GetVolume(), 0.35f);

@@ -3,6 +3,7 @@
 // showroom and start a lesson.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,10 +87,16 @@ TEST_F(MenuSmoke, AScriptedSequenceOfClicksStartsTheFirstLesson) {
   EXPECT_NE(r.output.find("a drive starts: map 0"), std::string::npos) << r.output;
   ASSERT_FALSE(p.rgba.empty()) << r.output;
   EXPECT_GT(p.DistinctColours(0, 0, 1, 1), 200u) << "the drive's picture is nearly one colour";
-  // The instrument cluster at the bottom centre: a dark back with white dials.
-  EXPECT_GT(p.Count(0.36, 0.76, 0.64, 0.98, [](int r, int g, int b) { return r + g + b < 200; }),
-            2000)
-      << "no dashboard in the drive";
+  // The first lesson opens on the map with its first hint over it: the sky and the road
+  // of the 3D scene show round the hint's panel.
+  EXPECT_GT(p.Count(0, 0.08, 1, 0.5, [](int r, int, int b) { return b > 150 && b > r + 30; }), 1000)
+      << "no sky in the drive";
+  EXPECT_GT(p.Count(0, 0.75, 1, 1,
+                    [](int r, int g, int b) {
+                      return std::abs(r - b) < 25 && std::abs(r - g) < 25 && r < 140 && r > 30;
+                    }),
+            5000)
+      << "no road in the drive";
 }
 
 }  // namespace

@@ -11,21 +11,23 @@ void SliderSensitivity::OnCreate() {
   if (!slider || hooked_) return;
   hooked_ = true;
   engine::Ref<SliderSensitivity> self(this);
-  slider->on_change.push_back([self](float) {
-    if (self) self->OnDragForeground();
+  engine::Slider* watched = slider;
+  slider->on_change.push_back([self, watched](float) {
+    if (self && watched->IsDragged()) self->moved_by_finger_ = true;
   });
 }
 
 void SliderSensitivity::OnUpdate() {
   if (!slider) return;
   const bool dragged = slider->IsDragged();
-  if (was_dragged_ && !dragged) OnPress(false);
+  if (!dragged && (was_dragged_ || moved_by_finger_)) OnPress(false);
   was_dragged_ = dragged;
 }
 
 void SliderSensitivity::ChangeSlider() {
+  moved_by_finger_ = false;
   if (!slider) return;
-  const float v = slider->Value();
-  engine::log::Info("Sensitivity " + std::to_string(v));
-  Level::SetSensitivity(v + 0.5f);
+  const float sensitivity = slider->Value() + 0.5f;
+  engine::log::Info("Sensitivity " + std::to_string(sensitivity));
+  Level::SetSensitivity(sensitivity);
 }

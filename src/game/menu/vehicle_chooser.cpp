@@ -524,66 +524,46 @@ void VehicleChooser::AfterCustomPurchase() {
   if (MainMenu* m = mainMenu.get()) m->RefreshStats();
 }
 
-void VehicleChooser::PurchaseColor() {
+bool VehicleChooser::BuyPreviewed(Currency currency, int price, void (ShowroomVehicle::*apply)(),
+                                  bool challenge_notice_too) {
   ShowroomVehicle* sv = showroom_vehicle_.get();
-  if (!sv) return;
-  if (Level::GetMoney() < curr_color_price) {
+  if (!sv) return false;
+  const bool xp = currency == Currency::XP;
+  const int have = xp ? Level::GetTotalXP() : Level::GetMoney();
+  if (have < price) {
     if (MainMenu* m = mainMenu.get()) {
       SetActive(m->container_notenough_coins2, true);
-      SetActive(m->container_notenough_coins_for_challenges, true);
+      if (challenge_notice_too) SetActive(m->container_notenough_coins_for_challenges, true);
     }
-    return;
+    return false;
   }
-  Level::SetMoney(Level::GetMoney() - curr_color_price);
-  sv->ApplySelectedColor();
+  if (xp) {
+    Level::SetTotalXP(have - price);
+  } else {
+    Level::SetMoney(have - price);
+  }
+  (sv->*apply)();
   AfterCustomPurchase();
-  engine::log::Info("CURRENT VEHICLE  " + std::to_string(currVehicle_));
+  return true;
+}
+
+void VehicleChooser::PurchaseColor() {
+  if (BuyPreviewed(Currency::Coins, curr_color_price, &ShowroomVehicle::ApplySelectedColor, true))
+    engine::log::Info("CURRENT VEHICLE  " + std::to_string(currVehicle_));
 }
 
 void VehicleChooser::PurchaseColorXP() {
-  ShowroomVehicle* sv = showroom_vehicle_.get();
-  if (!sv) return;
-  if (Level::GetTotalXP() < curr_color_price_xp) {
-    if (MainMenu* m = mainMenu.get()) SetActive(m->container_notenough_coins2, true);
-    return;
-  }
-  Level::SetTotalXP(Level::GetTotalXP() - curr_color_price_xp);
-  sv->ApplySelectedColor();
-  AfterCustomPurchase();
+  BuyPreviewed(Currency::XP, curr_color_price_xp, &ShowroomVehicle::ApplySelectedColor);
 }
 
 void VehicleChooser::PurchaseWheel() {
-  ShowroomVehicle* sv = showroom_vehicle_.get();
-  if (!sv) return;
-  if (Level::GetMoney() < curr_wheel_price) {
-    if (MainMenu* m = mainMenu.get()) SetActive(m->container_notenough_coins2, true);
-    return;
-  }
-  Level::SetMoney(Level::GetMoney() - curr_wheel_price);
-  sv->ApplySelectedWheel();
-  AfterCustomPurchase();
+  BuyPreviewed(Currency::Coins, curr_wheel_price, &ShowroomVehicle::ApplySelectedWheel);
 }
 
 void VehicleChooser::PurchaseWheelXP() {
-  ShowroomVehicle* sv = showroom_vehicle_.get();
-  if (!sv) return;
-  if (Level::GetTotalXP() < curr_wheel_price_xp) {
-    if (MainMenu* m = mainMenu.get()) SetActive(m->container_notenough_coins2, true);
-    return;
-  }
-  Level::SetTotalXP(Level::GetTotalXP() - curr_wheel_price_xp);
-  sv->ApplySelectedWheel();
-  AfterCustomPurchase();
+  BuyPreviewed(Currency::XP, curr_wheel_price_xp, &ShowroomVehicle::ApplySelectedWheel);
 }
 
 void VehicleChooser::PurchaseWindowsXP() {
-  ShowroomVehicle* sv = showroom_vehicle_.get();
-  if (!sv) return;
-  if (Level::GetTotalXP() < curr_windows_price_xp) {
-    if (MainMenu* m = mainMenu.get()) SetActive(m->container_notenough_coins2, true);
-    return;
-  }
-  Level::SetTotalXP(Level::GetTotalXP() - curr_windows_price_xp);
-  sv->ApplySelectedWindow();
-  AfterCustomPurchase();
+  BuyPreviewed(Currency::XP, curr_windows_price_xp, &ShowroomVehicle::ApplySelectedWindow);
 }

@@ -122,6 +122,12 @@ class VehicleChooser : public engine::Component {
   bool IsVehicleSlot() const { return currVehicle_ >= 0 && currVehicle_ < kPromotionSlot; }
   void ShowNotEnoughCoins();
   void AfterCustomPurchase();
+  enum class Currency { Coins, XP };
+  // Pays `price` and applies the previewed item to the model; too little money or XP
+  // raises the customisation's notice (and the challenge showroom's, when asked) and
+  // changes nothing. True when bought.
+  bool BuyPreviewed(Currency currency, int price, void (ShowroomVehicle::*apply)(),
+                    bool challenge_notice_too = false);
   void ItemPriceRefresh(int m_price, int m_price_xp, int stored, int previewed,
                         const ObjectRef& btn, const ObjectRef& btn_xp, const LabelRef& val,
                         const LabelRef& val_xp, int& price, int& price_xp);

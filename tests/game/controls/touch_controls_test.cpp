@@ -342,22 +342,93 @@ TEST_F(ShifterDrive, ReturnToNeutralPutsTheGearboxInNeutralAtOnce) {
 
 // --- sensitivity slider ---
 
-TEST(SensitivitySlider, StoresHalfToOneAndAHalf) {
+class SensitivitySlider : public ::testing::Test {
+ protected:
   engine::MemoryPreferenceStore store;
-  Level::UseStore(&store);
   engine::World world;
-  engine::GameObject& o = world.CreateObject("slider_sensitivity");
-  auto* slider = o.AddComponent<engine::Slider>();
-  auto* sensitivity = o.AddComponent<SliderSensitivity>();
-  const struct { float value, stored; } cases[] = {{0, 0.5f}, {1, 1.5f}, {0.5f, 1.0f}};
-  for (const auto& c : cases) {
-    slider->SetValue(c.value);
-    sensitivity->ChangeSlider();  // a release with the value unchanged stores it too
-    EXPECT_FLOAT_EQ(Level::GetSensitivity(), c.stored);
+  engine::Slider* slider = nullptr;
+  SliderSensitivity* sensitivity = nullptr;
+
+  void SetUp() override {
+    Level::UseStore(&store);
+    engine::GameObject& o = world.CreateObject("slider_sensitivity");
+    slider = o.AddComponent<engine::Slider>();
+    // 400 pixels wide from x 100, so position = (x - 100) / 400.
+    slider->rect().SetAnchoredSize({0, 0}, {400, 40}, {300, 100});
+    sensitivity = o.AddComponent<SliderSensitivity>();
+    world.Tick(kFrame);
   }
-  slider->SetValue(0.25f);  // a drag stores as it goes
-  EXPECT_FLOAT_EQ(Level::GetSensitivity(), 0.75f);
-  Level::UseStore(nullptr);
+  void TearDown() override { Level::UseStore(nullptr); }
+  static float XAt(float position) { return 100 + 400 * position; }
+};
+
+TEST_F(SensitivitySlider, StoresHalfToOneAndAHalf) {
+  const struct {
+    float value, stored;
+  } cases[] = {{0, 0.5f}, {1, 1.5f}, {0.5f, 1.0f}, {0.25f, 0.75f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    slider->SetValue(c.value);
+    engine::ScopedLogCapture log;
+    sensitivity->OnPressForeground(false);  // let go with the value unchanged stores it too
+    EXPECT_FLOAT_EQ(Level::GetSensitivity(), c.stored);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Sensitivity " + std::to_string(c.stored)), 1)
+        << "the log names what is stored, not the slider's position";
+  }
+}
+
+TEST_F(SensitivitySlider, APressOrADragStoresNothingUntilTheFingerLifts) {
+  Level::SetSensitivity(1.0f);
+  const struct {
+    const char* what;
+    void (SliderSensitivity::*call)(bool);
+  } presses[] = {{"background pressed", &SliderSensitivity::OnPressBackground},
+                 {"thumb pressed", &SliderSensitivity::OnPressForeground},
+                 {"pressed", &SliderSensitivity::OnPress}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    slider->SetValue(0.9f);
+    (sensitivity->*p.call)(true);
+    sensitivity->OnDragBackground();
+    sensitivity->OnDragForeground();
+    EXPECT_FLOAT_EQ(Level::GetSensitivity(), 1.0f);
+    (sensitivity->*p.call)(false);
+    EXPECT_FLOAT_EQ(Level::GetSensitivity(), 1.4f);
+    Level::SetSensitivity(1.0f);
+  }
+}
+
+TEST_F(SensitivitySlider, AFingerDraggingTheSliderStoresWhereItLetGo) {
+  Level::SetSensitivity(1.0f);
+  ASSERT_TRUE(world.Ui().PointerDown(1, XAt(0.1f), 100));
+  world.Tick(kFrame);
+  for (float at : {0.3f, 0.6f, 0.8f}) {
+    world.Ui().PointerMove(1, XAt(at), 100);
+    world.Tick(kFrame);
+    EXPECT_NEAR(slider->Value(), at, 1e-4f);
+    EXPECT_FLOAT_EQ(Level::GetSensitivity(), 1.0f) << "still held at " << at;
+  }
+  engine::ScopedLogCapture log;
+  world.Ui().PointerUp(1, XAt(0.8f), 100);
+  world.Tick(kFrame);
+  EXPECT_NEAR(Level::GetSensitivity(), 1.3f, 1e-4f);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Sensitivity"), 1) << "stored once";
+  world.Tick(kFrame);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Sensitivity"), 1);
+}
+
+TEST_F(SensitivitySlider, ATapBetweenTwoFramesIsStoredAndTheScreensOwnSettingIsNot) {
+  // Stored out of range by an older build: showing it on the slider must not rewrite it.
+  Level::SetSensitivity(2.0f);
+  slider->SetValue(1.0f);
+  world.Tick(kFrame);
+  world.Tick(kFrame);
+  EXPECT_FLOAT_EQ(Level::GetSensitivity(), 2.0f);
+  // Down and up before the next frame.
+  ASSERT_TRUE(world.Ui().PointerDown(1, XAt(0), 100));
+  world.Ui().PointerUp(1, XAt(0), 100);
+  world.Tick(kFrame);
+  EXPECT_FLOAT_EQ(Level::GetSensitivity(), 0.5f);
 }
 
 }  // namespace

@@ -337,8 +337,11 @@ TEST_F(OptionsScreen, SensitivityAtTheSliderEndsIsHalfAndOneAndAHalf) {
     float stored;
   };
   OpenAndShow();
+  auto* sensitivity = options->sensitivity_slider->game_object().GetComponent<SliderSensitivity>();
+  ASSERT_NE(sensitivity, nullptr);
   for (const Case& c : {Case{0.0f, 0.5f}, Case{1.0f, 1.5f}, Case{0.25f, 0.75f}}) {
     options->sensitivity_slider->SetValue(c.position);
+    sensitivity->OnPress(false);  // stored when the finger lets the slider go
     EXPECT_FLOAT_EQ(Level::GetSensitivity(), c.stored) << c.position;
   }
 }
