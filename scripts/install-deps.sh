@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
-  libsdl2-dev libepoxy-dev libimgui-dev xvfb xauth libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
 )
 
 missing=()

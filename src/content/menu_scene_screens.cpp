@@ -5,6 +5,7 @@
 #include "game/menu/cities.h"
 #include "game/menu/cross_promo_button.h"
 #include "game/menu/small_controls.h"
+#include "game/services/cloud_save_load_test.h"
 
 namespace content::menu_ui {
 
@@ -147,8 +148,14 @@ void BuildDialogs(Builder& b) {
   b.BackControl(P::Panel_GiftBox, "btn_giftbox_back");
 
   b.Title(P::Panel_Cloud, "menu_cloud_title");
-  b.Control(b.Body(P::Panel_Cloud), "btn_cloudsave", {kCenter, {260, 60}, {0, 20}},
-            &MainMenu_Buttons::cloudsave, "menu_cloudsave");
+  // Load and save are the cloud-save component's own buttons; their menu flag does
+  // nothing on a click.
+  engine::GameObject& cloud = b.Body(P::Panel_Cloud);
+  auto* saves = cloud.AddComponent<Tandrel::CloudSaveLoadTest>();
+  saves->btn_load = b.Control(cloud, "btn_cloud_load", {kCenter, {300, 60}, {-170, 20}},
+                              &MainMenu_Buttons::cloudsave, "menu_cloud_load");
+  saves->btn_save = b.Control(cloud, "btn_cloudsave", {kCenter, {300, 60}, {170, 20}},
+                              &MainMenu_Buttons::cloudsave, "menu_cloudsave");
   b.BackControl(P::Panel_Cloud, "btn_cloud_back");
 
   b.Title(P::Panel_Haulmark, "menu_haulmark");
@@ -187,6 +194,12 @@ void BuildStats(Builder& b) {
             {"btn_stats_achievements", &MainMenu_Buttons::view_achievements,
              "menu_view_achievements"}},
            3, {280, 70}, {40, 260});
+  // The saved games: the cloud-save panel, which no menu flag opens.
+  engine::Button* to_saves = b.Pressable(body, "btn_stats_saves", {kBottomRight, {240, 60}, {20, 20}},
+                                         "button", "menu_saved_games");
+  to_saves->on_click.push_back([menu = engine::Ref<MainMenu>(b.menu)](const engine::PointerEvent&) {
+    if (menu) menu->SetPanel(PanelName::Panel_Cloud);
+  });
   b.BackControl(P::Panel_Stats, "btn_stats_back");
 }
 

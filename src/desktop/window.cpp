@@ -73,6 +73,8 @@ bool Window::Open(const WindowOptions& options) {
   }
   // A refused swap interval only costs tearing.
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // A drive is watched, not typed into: the screen must not dim or lock while it runs.
+  SDL_DisableScreenSaver();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "game/profile/levels_info.h"
 #include "menu_fixture.h"
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "platform/render.h"
 
 namespace {
@@ -300,6 +301,23 @@ TEST_F(MenuFlow, TheMusicStartsAfterAMomentAndRestartsWhenItEnds) {
   world.Tick(menu_test::kFrame);
   EXPECT_TRUE(menu->menu_theme->IsPlaying());
   EXPECT_EQ(menu->menu_theme->PlayCount(), 2);
+}
+
+TEST_F(MenuFlow, TheStatisticsLeadToTheSavedGamesWithTheirLoadAndSaveButtons) {
+  Enter();
+  Click("btn_stats");
+  EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Stats);
+  Click("btn_stats_saves");
+  EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Cloud);
+  EXPECT_TRUE(PanelShown(PanelName::Panel_Cloud));
+  // Shown, the cloud-save component has wired its two buttons to the game services.
+  engine::ScopedLogCapture log;
+  Click("btn_cloud_load");
+  Click("btn_cloudsave");
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Load!"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "Save!"), 1);
+  Click("btn_cloud_back");
+  EXPECT_EQ(menu->CurrentPanel(), PanelName::Panel_Main);
 }
 
 }  // namespace
