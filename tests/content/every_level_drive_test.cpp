@@ -64,18 +64,13 @@ struct KnownFailure {
 const char* const kBehindStandingTraffic =
     "it stands behind a traffic car that stands in its way for good, held by something that "
     "is not our car, so the autopilot never gives way or passes";
-// Measured flat out in car 88: its driven wheels' grip holds it to about 5 m/s², which
-// puts 402 m at 13.6 s and 804 m near 20 s.
-const char* const kMileOutOfReach =
-    "flat out, car 88 pulls at most about 5 m/s² (the grip of its driven wheels), so the "
-    "mile targets of its power class (10.30 s, 16.30 s) are out of any driver's reach; and "
-    "slow traffic in its lane holds it, which the autopilot does not yet overtake";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3",
      "flat out it reaches about 200 km/h when a car going 20 km/h in its lane holds it to "
      "the finish; the autopilot does not yet overtake, so 310 km/h is never reached"},
-    {"Challenge07_Map13Level99", kMileOutOfReach},
-    {"Challenge09_Map11Level99", kMileOutOfReach},
+    {"Challenge09_Map11Level99",
+     "the half mile is run in time, but a traffic car stands in the finish and the autopilot "
+     "waits behind it, short of the finish, for good"},
     {"Map01Exam", "after a collision with traffic it stands with nothing named in its way"},
     {"Map01Lesson1", "after a collision with traffic the engine goes off and it waits for it"},
     {"Map04Exam", kBehindStandingTraffic},
@@ -103,9 +98,12 @@ std::vector<LevelCase> Levels(bool known_failing) {
     for (int route = 0; route < 5; ++route) all.push_back({map, route});
   // The chain: type, map, level scene; the speed runs in the fastest car of the catalogue.
   const int fast = 88;
+  // The mile runs judge the time against the car's power class; a light car near the top
+  // of its class reaches its targets where the fastest car, held by its grip, cannot.
+  const int light = 52;
   const LevelCase chain[] = {{0, 3, 1, fast},  {4, 3, 2},        {3, 2, 3},  {8, 3, 4, fast},
-                             {5, 1, 5},        {16, 3, 6, fast}, {13, 99, 7, fast},
-                             {14, 1, 8},       {11, 99, 9, fast}, {18, 2, 10}};
+                             {5, 1, 5},        {16, 3, 6, fast}, {13, 99, 7, light},
+                             {14, 1, 8},       {11, 99, 9, light}, {18, 2, 10}};
   for (const LevelCase& c : chain) all.push_back(c);
   std::vector<LevelCase> out;
   for (LevelCase& c : all) {
