@@ -75,12 +75,20 @@ bool Running(const engine::Component* driver) {
   return false;
 }
 
-// The box of a collider in world space; capsules by their bounding box.
-std::optional<OrientedBox> BoxOf(const engine::Collider* c) {
+// The shape of a collider in world space: boxes as they are, capsules round their axis,
+// spheres as capsules of no length.
+std::optional<BodyShape> ShapeOf(const engine::Collider* c) {
   if (!c || c->is_trigger || !c->IsActiveAndEnabled()) return std::nullopt;
   const engine::Transform& t = c->transform();
   const engine::Quat r = t.Rotation();
   const Vec3 scale = t.LossyScale();
+  const Vec3 abs_scale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+  BodyShape s;
+  OrientedBox& b = s.box;
+  b.center = t.Position() + r * c->center.Scaled(scale);
+  b.axes[0] = r * Vec3::Right();
+  b.axes[1] = r * Vec3::Up();
+  b.axes[2] = r * Vec3{0, 0, 1};
   Vec3 size;
   if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c)) {
     size = box->size;
@@ -89,28 +97,84 @@ std::optional<OrientedBox> BoxOf(const engine::Collider* c) {
     size = {d, d, d};
     const float length = std::max(cap->height, d);
     (cap->direction == 0 ? size.x : cap->direction == 1 ? size.y : size.z) = length;
+    const int axis = cap->direction == 0 ? 0 : cap->direction == 1 ? 1 : 2;
+    const float along = Axis(abs_scale, axis);
+    const float across = std::max({abs_scale.x, abs_scale.y, abs_scale.z});
+    s.round = true;
+    s.radius = cap->radius * across;
+    const float half_segment = std::max(0.0f, length * along * 0.5f - s.radius);
+    s.tip0 = b.center - b.axes[axis] * half_segment;
+    s.tip1 = b.center + b.axes[axis] * half_segment;
   } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(c)) {
     size = {sphere->radius * 2, sphere->radius * 2, sphere->radius * 2};
+    s.round = true;
+    s.radius = sphere->radius * std::max({abs_scale.x, abs_scale.y, abs_scale.z});
+    s.tip0 = s.tip1 = b.center;
   } else {
     return std::nullopt;
   }
-  OrientedBox b;
-  b.center = t.Position() + r * c->center.Scaled(scale);
-  b.axes[0] = r * Vec3::Right();
-  b.axes[1] = r * Vec3::Up();
-  b.axes[2] = r * Vec3{0, 0, 1};
-  b.half = size.Scaled({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
-  return b;
+  b.half = size.Scaled(abs_scale) * 0.5f;
+  return s;
 }
 
 // The solid collider an agent's body is: the car's and bike's shell, the pedestrian's
 // main collider (off while knocked down).
-std::optional<OrientedBox> BodyBox(const engine::GameObject& o, const engine::Component* driver) {
+std::optional<BodyShape> BodyOf(const engine::GameObject& o, const engine::Component* driver) {
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
-    return BoxOf(human->main_collider.get());
+    return ShapeOf(human->main_collider.get());
   for (const engine::Collider* c : o.GetComponents<engine::Collider>())
-    if (auto box = BoxOf(c)) return box;
+    if (auto shape = ShapeOf(c)) return shape;
   return std::nullopt;
+}
+
+// The closest points of two segments p0-p1 and q0-q1: their distance.
+float SegmentDistance(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
+  const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const float a = engine::Dot(d1, d1), e = engine::Dot(d2, d2), f = engine::Dot(d2, r);
+  float s = 0, t = 0;
+  if (a <= 1e-8f && e <= 1e-8f) return engine::Distance(p0, q0);
+  if (a <= 1e-8f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = engine::Dot(d1, r);
+    if (e <= 1e-8f) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = engine::Dot(d1, d2), denom = a * e - b * b;
+      s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return engine::Distance(p0 + d1 * s, q0 + d2 * t);
+}
+
+// Signed distance from a point to a box: negative inside, by the depth to its nearest face.
+float PointBoxDistance(const Vec3& p, const OrientedBox& box) {
+  const Vec3 d = p - box.center;
+  float outside = 0, inside = -1e30f;
+  for (int i = 0; i < 3; ++i) {
+    const float excess = std::fabs(engine::Dot(d, box.axes[i])) - Axis(box.half, i);
+    if (excess > 0) outside += excess * excess;
+    inside = std::max(inside, excess);
+  }
+  return outside > 0 ? std::sqrt(outside) : inside;
+}
+
+// Distance from a segment to a box, from points along the segment: a body's segment is
+// short (a person's height less the head and feet), so a few points are close enough.
+float SegmentBoxDistance(const Vec3& p0, const Vec3& p1, const OrientedBox& box) {
+  constexpr int kSamples = 16;
+  float least = 1e30f;
+  for (int i = 0; i <= kSamples; ++i)
+    least = std::min(least, PointBoxDistance(p0 + (p1 - p0) * (static_cast<float>(i) / kSamples), box));
+  return least;
 }
 
 // The middle of the car's (or bike's) front: position plus forward times half its length.
@@ -169,6 +233,13 @@ float BoxOverlap(const OrientedBox& a, const OrientedBox& b) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) test(engine::Cross(a.axes[i], b.axes[j]));
   return least;
+}
+
+float BodyOverlap(const BodyShape& a, const BodyShape& b) {
+  if (a.round && b.round) return a.radius + b.radius - SegmentDistance(a.tip0, a.tip1, b.tip0, b.tip1);
+  if (a.round) return a.radius - SegmentBoxDistance(a.tip0, a.tip1, b.box);
+  if (b.round) return b.radius - SegmentBoxDistance(b.tip0, b.tip1, a.box);
+  return BoxOverlap(a.box, b.box);
 }
 
 void TrafficMonitor::Observe() {
@@ -354,30 +425,30 @@ void TrafficMonitor::CheckStuck(Agent& agent, double now) {
 void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double now) {
   struct Body {
     const Agent* agent;
-    OrientedBox box;
+    BodyShape shape;
     float radius;  // of the box's bounding sphere, for a cheap first test
   };
   std::vector<Body> bodies;
   for (const Agent* a : running)
-    if (auto box = BodyBox(*a->object, a->driver.get()))
-      bodies.push_back({a, *box, box->half.Length()});
+    if (auto shape = BodyOf(*a->object, a->driver.get()))
+      bodies.push_back({a, *shape, shape->box.half.Length()});
   std::set<std::pair<int, int>> touching;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     for (std::size_t j = i + 1; j < bodies.size(); ++j) {
       const Body &x = bodies[i], &y = bodies[j];
-      if (engine::Distance(x.box.center, y.box.center) > x.radius + y.radius + kContactEndGap)
+      if (engine::Distance(x.shape.box.center, y.shape.box.center) > x.radius + y.radius + kContactEndGap)
         continue;
       const engine::GameObject* ox = x.agent->object.get();
       const engine::GameObject* oy = y.agent->object.get();
       const int nx = x.agent->order, ny = y.agent->order;
       const auto pair = nx < ny ? std::make_pair(nx, ny) : std::make_pair(ny, nx);
-      const float overlap = BoxOverlap(x.box, y.box);
+      const float overlap = BodyOverlap(x.shape, y.shape);
       const bool was = touching_.count(pair) > 0;
       if (overlap >= 0 || (was && overlap > -kContactEndGap)) {
         touching.insert(pair);
         if (!was)
           tally_.collisions.push_back({now, Label(*ox, x.agent->kind), Label(*oy, y.agent->kind),
-                                       (x.box.center + y.box.center) * 0.5f});
+                                       (x.shape.box.center + y.shape.box.center) * 0.5f});
       }
     }
   }

@@ -2,7 +2,9 @@
 // once per frame after the frame (it changes nothing), it keeps what the agents of the
 // "Traffic" pool did: how many of each kind were taken from the pool and given back, the
 // AI cars and bikes whose front crossed the stop line of a red head, new overlaps of two
-// agents' bodies, and agents that stood still with nothing to wait for. It also checks the
+// agents' bodies (the solid colliders: car and bike shells, a walking pedestrian's capsule;
+// so two walkers count only where their round bodies meet, not their bounding boxes), and
+// agents that stood still with nothing to wait for. It also checks the
 // books: every agent the pool holds as taken must be driving or walking (`go`), and the
 // spawners' counts must match the agents alive.
 #pragma once
@@ -78,6 +80,19 @@ struct OrientedBox {
 // How deep two boxes overlap along their axis of least overlap (separating axes): positive
 // when they interpenetrate, 0 touching, negative a gap (at most the true distance).
 float BoxOverlap(const OrientedBox& a, const OrientedBox& b);
+
+// The solid shape of an agent's body: a box (cars, bikes), or a capsule round the segment
+// from `tip0` to `tip1` (a pedestrian). A capsule's box would give two walkers passing a
+// hand's breadth apart, turned to each other, overlapping corners they do not have.
+struct BodyShape {
+  OrientedBox box;  // also the capsule's bounds
+  bool round = false;
+  engine::Vec3 tip0, tip1;
+  float radius = 0;
+};
+// How deep two bodies overlap: positive when they interpenetrate, negative a gap. Boxes by
+// BoxOverlap; a capsule by the distance from its segment to the other's segment or box.
+float BodyOverlap(const BodyShape& a, const BodyShape& b);
 
 class TrafficMonitor {
  public:

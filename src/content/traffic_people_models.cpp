@@ -191,8 +191,10 @@ GameObject* BuildHuman(engine::World& w, int model) {
     part.AddComponent<engine::BoxCollider>()->size = p.size;
   }
 
+  // Reaching 2.6 m ahead: two walkers closing at 4 m/s need that long turning aside to pass
+  // clear of each other; a shorter one let them brush shoulders.
   HumanSensor& sensor =
-      Sensor<HumanSensor>(w, root, {0, h * 0.5f, 0}, {1.2f, 1, 1.6f}, {0, 0, -0.8f});
+      Sensor<HumanSensor>(w, root, {0, h * 0.5f, 0}, {1.4f, 1, 2.6f}, {0, 0, -1.3f});
   sensor.owner = human;
   return &root;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "content/traffic_car_models.h"
@@ -178,6 +179,51 @@ TEST(BoxOverlapTest, UsesTheBoxesOrientationsNotTheirBounds) {
   EXPECT_GT(app::BoxOverlap(box({0, 0, 0}, 0), box({2.3f, 0, 0}, 45)), 0);
   EXPECT_NEAR(app::BoxOverlap(box({0, 0, 0}, 0), box({1.5f, 0, 0}, 0)), 0.5f, 1e-5f);
   EXPECT_NEAR(app::BoxOverlap(box({0, 0, 0}, 0), box({2.5f, 0, 0}, 0)), -0.5f, 1e-5f);
+}
+
+// Pedestrians are upright capsules of radius 0.3 (1.7 m tall); a car is a 1.8 x 1.4 x 4.3 box.
+app::BodyShape Walker(const Vec3& feet, float yaw = 0) {
+  const engine::Quat r = engine::Quat::Euler(0, yaw, 0);
+  app::BodyShape s;
+  s.box = {feet + Vec3{0, 0.85f, 0}, {r * Vec3{1, 0, 0}, {0, 1, 0}, r * Vec3{0, 0, 1}},
+           {0.3f, 0.85f, 0.3f}};
+  s.round = true;
+  s.radius = 0.3f;
+  s.tip0 = feet + Vec3{0, 0.3f, 0};
+  s.tip1 = feet + Vec3{0, 1.4f, 0};
+  return s;
+}
+app::BodyShape CarBody(const Vec3& centre, float yaw = 0) {
+  const engine::Quat r = engine::Quat::Euler(0, yaw, 0);
+  app::BodyShape s;
+  s.box = {centre, {r * Vec3{1, 0, 0}, {0, 1, 0}, r * Vec3{0, 0, 1}}, {0.9f, 0.7f, 2.15f}};
+  return s;
+}
+
+struct BodyCase {
+  const char* name;
+  app::BodyShape a, b;
+  float overlap;
+};
+
+TEST(BodyOverlapTest, MeasuresWalkersByTheirRoundBodies) {
+  const BodyCase cases[] = {
+      // Turned towards each other 45 degrees, their boxes' corners would overlap by 0.15.
+      {"walkers passing 0.7 apart", Walker({0, 0, 0}, 45), Walker({0.7f, 0, 0}, -45), -0.1f},
+      {"walkers shoulder to shoulder", Walker({0, 0, 0}), Walker({0.5f, 0, 0}), 0.1f},
+      {"walkers on the diagonal", Walker({0, 0, 0}), Walker({0.5f, 0, 0.5f}), 0.6f - 0.7071f},
+      {"walker at a car's side", Walker({1.1f, 0, 0}), CarBody({0, 0.9f, 0}), 0.1f},
+      {"car first, walker second", CarBody({0, 0.9f, 0}), Walker({1.1f, 0, 0}), 0.1f},
+      // Beside the corner: the box's bounds reach it, its rounded distance does not.
+      {"walker off a car's corner", Walker({1.2f, 0, 2.45f}), CarBody({0, 0.9f, 0}),
+       0.3f - std::sqrt(0.3f * 0.3f + 0.3f * 0.3f)},
+      {"walker inside a car", Walker({0.5f, 0, 0}), CarBody({0, 0.9f, 0}), 0.3f + 0.4f},
+      {"two cars nose to tail", CarBody({0, 0.9f, 0}), CarBody({0, 0.9f, 4.2f}), 0.1f},
+  };
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(app::BodyOverlap(c.a, c.b), c.overlap, 0.01f);
+  }
 }
 
 // A car that stands with nothing to wait for is stuck after 60 s; one waiting for a red

@@ -68,13 +68,8 @@ TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
   EXPECT_EQ(r->tally.counted_by_spawners, r->tally.live);
 }
 
-// The checks below fail today for faults of the agents and maps, and are disabled until
-// those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
-//
-// Red heads: cars and bikes now look down the lane for the next head and stop inside its
-// zone; every map but map 17 runs clean. There a bike's front left a head's zone on the far
-// side at 6.7 m/s with the red just on; why its look-ahead let it through is not yet known.
-TEST_P(TrafficSoak, DISABLED_TenMinutesRunNoRedHead) {
+// Red heads: cars and bikes look down the lane for the next head and stop inside its zone.
+TEST_P(TrafficSoak, TenMinutesRunNoRedHead) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
   SCOPED_TRACE(Text(*r));
@@ -82,8 +77,11 @@ TEST_P(TrafficSoak, DISABLED_TenMinutesRunNoRedHead) {
   EXPECT_TRUE(r->tally.red_light_passes.empty());
 }
 
-// Long models swing over the pavements at corners, pedestrians turning aside still bump
-// each other, and cars and bikes touch in the lanes.
+// The checks below fail today for faults of the agents and maps, and are disabled until
+// those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
+//
+// Cars run into the back of others that stopped in front, cars and bikes touch in the
+// lanes, and cars that swung onto a pavement at a corner stand there among the walkers.
 TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();

@@ -1,5 +1,7 @@
 #include "game/traffic/ai_human.h"
 
+#include <algorithm>
+
 #include "game/traffic/ai_traffic_humans.h"
 #include "game/traffic/road_tags.h"
 #include "platform/object_pool.h"
@@ -26,6 +28,7 @@ void AI_Human::Initiate(AI_TrafficHumans* spawner, const engine::Vec3& first_end
     b->SetAngularVelocity({});
   }
   avoid_human = false;
+  humans_in_way_.clear();
   if (engine::Animator* a = animator.get()) a->SetEnabled(true);
   waypoints = {first_end, second_end};
   trafficScript = spawner;
@@ -72,8 +75,17 @@ void AI_Human::SensorEntered(engine::GameObject& other) {
   if (other.CompareTag(road_tags::kCar) || other.CompareTag(road_tags::kTraffic)) {
     obstacles_in_front.emplace_back(&other);
   } else if (other.CompareTag(road_tags::kTrafficHuman)) {
+    if (std::find(humans_in_way_.begin(), humans_in_way_.end(), &other) == humans_in_way_.end())
+      humans_in_way_.emplace_back(&other);
     avoid_human = true;
   }
+}
+
+void AI_Human::RefreshAvoid() {
+  std::erase_if(humans_in_way_, [](const engine::Ref<engine::GameObject>& o) {
+    return !o || !o->ActiveInHierarchy();
+  });
+  avoid_human = !humans_in_way_.empty();
 }
 
 void AI_Human::SensorLeft(engine::GameObject& other) {
@@ -82,7 +94,9 @@ void AI_Human::SensorLeft(engine::GameObject& other) {
     std::erase_if(obstacles_in_front,
                   [&](const engine::Ref<engine::GameObject>& o) { return !o || o == &other; });
   } else if (other.CompareTag(road_tags::kTrafficHuman)) {
-    avoid_human = false;
+    std::erase_if(humans_in_way_,
+                  [&](const engine::Ref<engine::GameObject>& o) { return !o || o == &other; });
+    RefreshAvoid();
   }
 }
 
@@ -105,6 +119,7 @@ void AI_Human::OnLateUpdate() {
     }
   }
   if (!go || hit || Paused()) return;
+  RefreshAvoid();
   Walk(world().clock().DeltaTime());
 }
 

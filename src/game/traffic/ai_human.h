@@ -78,6 +78,11 @@ class AI_Human : public engine::Component {
   bool Counted() const { return counted_; }
 
  private:
+  // Pedestrians in the sensor now: `avoid_human` holds while any is, not only until the
+  // first of two leaves. One given back to the pool inside it leaves no event: it is gone
+  // when inactive.
+  void RefreshAvoid();
+  std::vector<engine::Ref<engine::GameObject>> humans_in_way_;
   bool Paused() const;
   void Walk(float dt);
   // The end walked towards; an index other than 0 counts as 1.

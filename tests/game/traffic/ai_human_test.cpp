@@ -107,6 +107,42 @@ TEST_F(HumanTest, TwoPedestriansFacingEachOtherTurnRightWhileCloseThenHeadForThe
   EXPECT_GT(engine::Dot(b.transform().Forward(), b_to_end), 0.95f);
 }
 
+// Walkers meeting head-on on one line pass each other without their bodies (upright
+// capsules of radius 0.3) touching, from either side of the other's line.
+TEST_F(HumanTest, TwoPedestriansMeetingHeadOnPassWithoutTouching) {
+  for (const float offset : {0.0f, 0.2f, -0.2f}) {
+    SCOPED_TRACE(offset);
+    const float x = offset * 100;  // a lane of its own for each case
+    AI_Human& a = Walker({x, 0, 0}, {x, 0, 20}, {x, 0, -20}, 1);
+    AI_Human& b = Walker({x + offset, 0, -8}, {x + offset, 0, -20}, {x + offset, 0, 20}, 1, 180);
+    float closest = 100;
+    for (int i = 0; i < 200; ++i) {  // 4 s: they meet after 2 and are well apart after
+      Frames(1);
+      const Vec3 d = At(a) - At(b);
+      closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    EXPECT_GT(closest, 0.6f);
+    a.KillMe();
+    b.KillMe();
+  }
+}
+
+// With two others in its sensor, the first to leave does not end the turning aside; one
+// given back to the pool inside the sensor does not hold it for good.
+TEST_F(HumanTest, KeepsTurningAsideWhileAnyPedestrianIsInItsWay) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 20}, {0, 0, -20}, 1);
+  AI_Human& first = Walker({30, 0, 0}, {30, 0, 20}, {30, 0, -20}, 1);
+  AI_Human& second = Walker({-30, 0, 0}, {-30, 0, 20}, {-30, 0, -20}, 1);
+  h.SensorEntered(first.game_object());
+  h.SensorEntered(second.game_object());
+  h.SensorLeft(first.game_object());
+  Frames(1);
+  EXPECT_TRUE(h.avoid_human);
+  second.KillMe();
+  Frames(1);
+  EXPECT_FALSE(h.avoid_human);
+}
+
 TEST_F(HumanTest, VehiclesInItsWayAreKeptButDoNotStopIt) {
   AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
   engine::GameObject& car = Box("car", {0, 0.75f, -3}, road_tags::kTraffic, {2, 1.5f, 1}, true);
