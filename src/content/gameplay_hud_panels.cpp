@@ -30,8 +30,8 @@ void BuildPause(Builder& b, engine::GameObject& hud) {
             "hud_resume");
   b.Control(body, "btn_restart", {kTopLeft, {320, 60}, {40, 165}}, &IC::restart, "button",
             "hud_restart");
-  b.Control(body, "btn_flip_vehicle", {kTopLeft, {320, 60}, {40, 240}}, &IC::flip_vehicle,
-            "button", "hud_flip");
+  b.Control(body, "btn_flip_vehicle", {kTopLeft, {320, 60}, {40, 240}}, &IC::flip_vehicle, "button",
+            "hud_flip");
   b.Control(body, "btn_main_menu", {kTopLeft, {320, 60}, {40, 315}}, &IC::main_menu, "button",
             "hud_main_menu");
   // The map lends its fingers to the map camera, as the camera drag area does to the

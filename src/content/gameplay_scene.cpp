@@ -69,7 +69,7 @@ class PauseMapFrame : public engine::Component {
     const Route* route = main->route;
     const engine::Transform* goal = nullptr;
     if (route && Level::freeride == 0)
-      goal = route->finish_point ? route->finish_point
+      goal = route->finish_point         ? route->finish_point
              : route->gps_points.empty() ? nullptr
                                          : route->gps_points.back();
     engine::GameObject& marker = map->gps_destination->game_object();
@@ -180,6 +180,7 @@ void BuildBackupCamera(engine::World& w, MainGameplay& main) {
   camera->target = std::make_shared<engine::RenderTarget>();
   camera->target->name = "backup_camera";
   camera->far_clip = 60;
+  camera->culling_mask &= ~engine::LayerBit(kPauseMapLayer);
   camera->field_of_view = 80;  // wide, to see both rear corners
   o.SetActive(false);
   main.backup_camera = camera;
@@ -219,6 +220,7 @@ void BuildCameras(engine::World& w, MainGameplay& main) {
   engine::GameObject& rig_cam = w.CreateObject("rig_camera", &rig_object.transform());
   rig->rig_camera = rig_cam.AddComponent<engine::Camera>();
   rig->rig_camera->field_of_view = 50;
+  rig->rig_camera->culling_mask &= ~engine::LayerBit(kPauseMapLayer);
   rig->rig_camera->SetEnabled(false);
   struct Pose {
     engine::Vec3 at;
