@@ -24,6 +24,9 @@ inline constexpr engine::Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{
     kLeft{0, 0.5f}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f}, kTopLeft{0, 1}, kTop{0.5f, 1},
     kTopRight{1, 1};
 
+// The render target of the pause map's camera, which the pause panel's map shows.
+inline constexpr const char* kPauseMapPicture = "pause_map";
+
 // Draw order bands: the camera drag area under everything, panels over the driving
 // controls, the pop-up over the panels, the fade overlay over all.
 inline constexpr int kDepthDragArea = -10;

@@ -23,15 +23,21 @@ FlyPanel* Notice(Builder& b, engine::GameObject& hud, const std::string& name, P
 }
 
 void BuildPause(Builder& b, engine::GameObject& hud) {
-  FlyPanel* pause = Notice(b, hud, "Panel_Pause", {kCenter, {520, 420}}, "hud_paused", "");
+  // The buttons down the left, the map of the drive on the right.
+  FlyPanel* pause = Notice(b, hud, "Panel_Pause", {kCenter, {920, 440}}, "hud_paused", "");
   engine::GameObject& body = Builder::Body(*pause);
-  b.Control(body, "btn_resume", {kTop, {320, 60}, {0, 90}}, &IC::resume, "button", "hud_resume");
-  b.Control(body, "btn_restart", {kTop, {320, 60}, {0, 165}}, &IC::restart, "button",
+  b.Control(body, "btn_resume", {kTopLeft, {320, 60}, {40, 90}}, &IC::resume, "button",
+            "hud_resume");
+  b.Control(body, "btn_restart", {kTopLeft, {320, 60}, {40, 165}}, &IC::restart, "button",
             "hud_restart");
-  b.Control(body, "btn_flip_vehicle", {kTop, {320, 60}, {0, 240}}, &IC::flip_vehicle, "button",
+  b.Control(body, "btn_flip_vehicle", {kTopLeft, {320, 60}, {40, 240}}, &IC::flip_vehicle, "button",
             "hud_flip");
-  b.Control(body, "btn_main_menu", {kTop, {320, 60}, {0, 315}}, &IC::main_menu, "button",
+  b.Control(body, "btn_main_menu", {kTopLeft, {320, 60}, {40, 315}}, &IC::main_menu, "button",
             "hud_main_menu");
+  // The map lends its fingers to the map camera, as the camera drag area does to the
+  // driving cameras; the panel around it keeps them.
+  b.Control(body, "pause_map", {kTopRight, {480, 320}, {40, 90}}, &IC::restrict_cam,
+            kPauseMapPicture);
   b.main().Panel_Pause = pause;
 
   FlyPanel* mapping = Notice(b, hud, "Panel_ControllerMapping", {kCenter, {700, 420}},

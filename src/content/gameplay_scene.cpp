@@ -1,13 +1,21 @@
 #include "content/gameplay_scene.h"
 
+#include <cmath>
+
 #include "content/gameplay_hud.h"
+#include "content/shapes.h"
 #include "game/cameras/cam_fixed.h"
+#include "game/cameras/cam_pinch_zoom.h"
 #include "game/cameras/cam_touch_ext.h"
 #include "game/cameras/cam_touch_int.h"
 #include "game/cameras/camera_controller.h"
+#include "game/cameras/minimap.h"
 #include "game/gameplay/cinematic_rig.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
+#include "game/gameplay/route.h"
+#include "game/profile/level.h"
+#include "game/vehicle/vehicle.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/weather.h"
@@ -18,6 +26,104 @@ namespace {
 
 using hud::Builder;
 using hud::Place;
+
+// The pause map's own markers, seen by the map camera only: the minimap's flat map lies
+// under them, and the driving cameras leave this layer out.
+constexpr int kPauseMapLayer = 19;
+constexpr float kMarkerHeight = Minimap::kLineHeight + 4;  // over the route line and icon
+
+// Ties the pause map to the drive: the vehicle's marker stays over the vehicle, the
+// destination's over the finish (the route's last GPS point without one; none in free
+// ride), each pause opens the map over the vehicle, and the map camera draws only while
+// paused. Our cameras draw in perspective, so the map is zoomed by the field of view;
+// the half height of the view on the flat map stands in for the orthographic size, so
+// that the markers keep their share of the picture and the pan its pace at every zoom.
+class PauseMapFrame : public engine::Component {
+ public:
+  MainGameplay* main = nullptr;
+  CamPinchZoom* map = nullptr;
+  engine::Camera* camera = nullptr;
+
+  void OnLateUpdate() override {
+    if (!main || !map || !camera) return;
+    const bool paused = MainGameplay::paused;
+    const Vehicle* car = main->vehicle;
+    if (map->gps_vehicle && car) {
+      const engine::Vec3 at = car->transform().Position();
+      map->gps_vehicle->SetPosition({at.x, kMarkerHeight, at.z});
+    }
+    PlaceDestination();
+    if (paused && !was_paused_ && car) {
+      const engine::Vec3 at = car->transform().Position();
+      camera->transform().SetPosition({at.x, CamPinchZoom::k_height, at.z});
+    }
+    was_paused_ = paused;
+    if (camera->enabled() != paused) camera->SetEnabled(paused);
+    const float half_angle = camera->field_of_view * 0.5f * 3.14159265f / 180;
+    map->orthographicSize = (CamPinchZoom::k_height - Minimap::kMapHeight) * std::tan(half_angle);
+  }
+
+ private:
+  void PlaceDestination() {
+    if (!map->gps_destination) return;
+    const Route* route = main->route;
+    const engine::Transform* goal = nullptr;
+    if (route && Level::freeride == 0)
+      goal = route->finish_point         ? route->finish_point
+             : route->gps_points.empty() ? nullptr
+                                         : route->gps_points.back();
+    engine::GameObject& marker = map->gps_destination->game_object();
+    if (marker.ActiveSelf() != (goal != nullptr)) marker.SetActive(goal != nullptr);
+    if (!goal) return;
+    const engine::Vec3 at = goal->Position();
+    map->gps_destination->SetPosition({at.x, kMarkerHeight, at.z});
+  }
+
+  bool was_paused_ = false;
+};
+
+engine::Transform& MapMarker(engine::World& w, const std::string& name, engine::Vec3 size,
+                             const engine::Color& color) {
+  engine::GameObject& o = w.CreateObject(name);
+  o.SetLayer(kPauseMapLayer);
+  o.transform().SetPosition({0, kMarkerHeight, 0});
+  auto* look = o.AddComponent<engine::MeshRenderer>();
+  look->mesh = content::BoxMesh(size, name);
+  look->materials = {content::MakeMaterial(name, color, 0, 1)};
+  look->cast_shadows = false;
+  return o.transform();
+}
+
+// The pause map: a camera high over the minimap's flat map looking straight down, north
+// up, into a picture of its own that the pause panel shows. Its markers are sized for
+// the zoom (a tenth of the view across at scale size / 100).
+void BuildPauseMapCamera(engine::World& w, MainGameplay& main) {
+  engine::GameObject& o = w.CreateObject("map_camera");
+  o.transform().SetPositionAndRotation(
+      {0, CamPinchZoom::k_height, 0},
+      engine::Quat::LookRotation({0, -1, 0}, engine::Vec3::Forward()));
+  auto* camera = o.AddComponent<engine::Camera>();
+  camera->target = std::make_shared<engine::RenderTarget>();
+  camera->target->name = hud::kPauseMapPicture;
+  camera->target->width = 480;
+  camera->target->height = 320;  // the shape of the pause panel's map
+  camera->culling_mask = engine::LayerBit(Minimap::kLayer) | engine::LayerBit(kPauseMapLayer);
+  camera->clear = engine::Camera::Clear::SolidColor;
+  camera->background = engine::Color(0.18f, 0.3f, 0.16f);
+  camera->near_clip = 1;
+  camera->far_clip = 200;
+  camera->field_of_view = 150;  // some hundred metres round the vehicle
+  camera->SetEnabled(false);
+  auto* map = o.AddComponent<CamPinchZoom>();
+  map->cam = camera;
+  map->orthographic = false;
+  map->gps_vehicle = &MapMarker(w, "gps_vehicle", {7, 0.5f, 10}, {0.95f, 0.2f, 0.1f, 1});
+  map->gps_destination = &MapMarker(w, "gps_destination", {9, 0.5f, 9}, {0.2f, 0.9f, 0.3f, 1});
+  auto* frame = o.AddComponent<PauseMapFrame>();
+  frame->main = &main;
+  frame->map = map;
+  frame->camera = camera;
+}
 
 // The message pop-up: queued texts shown one at a time in a tinted box.
 void BuildPopup(Builder& b, engine::GameObject& hud_root) {
@@ -74,6 +180,7 @@ void BuildBackupCamera(engine::World& w, MainGameplay& main) {
   camera->target = std::make_shared<engine::RenderTarget>();
   camera->target->name = "backup_camera";
   camera->far_clip = 60;
+  camera->culling_mask &= ~engine::LayerBit(kPauseMapLayer);
   camera->field_of_view = 80;  // wide, to see both rear corners
   o.SetActive(false);
   main.backup_camera = camera;
@@ -93,7 +200,7 @@ void BuildCameras(engine::World& w, MainGameplay& main) {
   camera->field_of_view = 60;
   cam_object.transform().SetPositionAndRotation({0, 3, 8}, engine::Quat::Euler(-12, 0, 0));
   // In the inside view the body moves to layer 21: the mirrors see it, this camera not.
-  camera->culling_mask &= ~engine::LayerBit(21);
+  camera->culling_mask &= ~(engine::LayerBit(21) | engine::LayerBit(kPauseMapLayer));
   main.main_camera = camera;
   // The three camera behaviours and the controller that picks one; it finds them on
   // this object.
@@ -113,6 +220,7 @@ void BuildCameras(engine::World& w, MainGameplay& main) {
   engine::GameObject& rig_cam = w.CreateObject("rig_camera", &rig_object.transform());
   rig->rig_camera = rig_cam.AddComponent<engine::Camera>();
   rig->rig_camera->field_of_view = 50;
+  rig->rig_camera->culling_mask &= ~engine::LayerBit(kPauseMapLayer);
   rig->rig_camera->SetEnabled(false);
   struct Pose {
     engine::Vec3 at;
@@ -138,6 +246,7 @@ void BuildGameplay(engine::World& w) {
   main->weather_sky = sky;
   BuildBackupCamera(w, *main);
   BuildCameras(w, *main);
+  BuildPauseMapCamera(w, *main);
 
   engine::GameObject& hud_root = w.CreateObject("HUD");
   hud_root.AddComponent<engine::RectTransform>();
