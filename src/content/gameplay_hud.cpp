@@ -8,30 +8,6 @@ namespace {
 
 const engine::Color kPanelBack(0.05f, 0.07f, 0.1f, 0.85f);
 
-void Apply(engine::RectTransform& r, const Place& at) {
-  // The pivot at the anchor keeps a corner-anchored rectangle `position` in from its
-  // corner on every screen size; from a centre anchor the position is a plain offset.
-  r.pivot = at.anchor;
-  const float sx = at.anchor.x > 0.5f ? -1.0f : 1.0f;
-  const float sy = at.anchor.y > 0.5f ? -1.0f : 1.0f;
-  r.SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
-}
-
-// Above the nearest widget it sits in, so a panel's content draws over the panel's back
-// and takes the touches before it.
-int DepthUnder(const engine::GameObject& o) {
-  for (const engine::Transform* t = o.transform().Parent(); t; t = t->Parent())
-    if (const auto* w = t->game_object().GetComponent<engine::Widget>()) return w->depth + 1;
-  return kDepthControls;
-}
-
-template <class W>
-W* AddWidget(engine::GameObject& o) {
-  W* widget = o.AddComponent<W>();
-  widget->depth = DepthUnder(o);
-  return widget;
-}
-
 }  // namespace
 
 void HudScaler::Fit() {
@@ -45,43 +21,6 @@ void HudScaler::Fit() {
   r->pivot = kCenter;
   r->SetAnchoredSize(kCenter, {width / scale, height / scale});
   transform().SetLocalScale({scale, scale, 1});
-}
-
-engine::GameObject& Builder::Group(engine::GameObject& parent, const std::string& name) {
-  engine::GameObject& o = w_.CreateObject(name, &parent.transform());
-  o.AddComponent<engine::RectTransform>()->Stretch();
-  return o;
-}
-
-engine::GameObject& Builder::Box(engine::GameObject& parent, const std::string& name,
-                                 const Place& at) {
-  engine::GameObject& o = w_.CreateObject(name, &parent.transform());
-  Apply(*o.AddComponent<engine::RectTransform>(), at);
-  return o;
-}
-
-engine::Label* Builder::Text(engine::GameObject& parent, const std::string& name, const Place& at,
-                             const std::string& text, int font_size) {
-  auto* label = AddWidget<engine::Label>(Box(parent, name, at));
-  label->text = text;
-  label->font_size = font_size;
-  return label;
-}
-
-engine::Label* Builder::Caption(engine::GameObject& parent, const std::string& name,
-                                const Place& at, const std::string& key, int font_size) {
-  engine::Label* label = Text(parent, name, at, "", font_size);
-  label->key = key;
-  return label;
-}
-
-engine::Sprite* Builder::Picture(engine::GameObject& parent, const std::string& name,
-                                 const Place& at, const std::string& picture,
-                                 const engine::Color& color) {
-  auto* sprite = AddWidget<engine::Sprite>(Box(parent, name, at));
-  sprite->picture = picture;
-  sprite->color = color;
-  return sprite;
 }
 
 engine::Button* Builder::Control(engine::GameObject& parent, const std::string& name,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/widget_builder.h"
 #include "game/controls/input_controller.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
@@ -18,11 +19,6 @@ namespace content::hud {
 // The reference canvas the pixel sizes below are chosen for.
 inline constexpr float kReferenceWidth = 1280;
 inline constexpr float kReferenceHeight = 720;
-
-// Anchor points of the parent's rectangle.
-inline constexpr engine::Vec2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0},
-    kLeft{0, 0.5f}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f}, kTopLeft{0, 1}, kTop{0.5f, 1},
-    kTopRight{1, 1};
 
 // The render target of the pause map's camera, which the pause panel's map shows.
 inline constexpr const char* kPauseMapPicture = "pause_map";
@@ -49,34 +45,12 @@ class HudScaler : public engine::Component {
   void OnUpdate() override { Fit(); }
 };
 
-// Where a rectangle goes: `size` pixels, its own corner of the same name as `anchor`
-// placed `position` pixels from the parent's `anchor` point (so {20, 20} from the bottom
-// left is 20 pixels in from both edges, and from the top right 20 pixels in too).
-struct Place {
-  engine::Vec2 anchor = kCenter;
-  engine::Vec2 size{100, 100};
-  engine::Vec2 position{0, 0};
-};
-
-class Builder {
+class Builder : public WidgetBuilder {
  public:
-  Builder(engine::World& world, MainGameplay& main) : w_(world), main_(main) {}
+  Builder(engine::World& world, MainGameplay& main)
+      : WidgetBuilder(world, kDepthControls, 20), main_(main) {}
 
-  engine::World& world() { return w_; }
   MainGameplay& main() { return main_; }
-
-  // A container that fills its parent and draws nothing.
-  engine::GameObject& Group(engine::GameObject& parent, const std::string& name);
-  // A container of a fixed rectangle that draws nothing.
-  engine::GameObject& Box(engine::GameObject& parent, const std::string& name, const Place& at);
-  engine::Label* Text(engine::GameObject& parent, const std::string& name, const Place& at,
-                      const std::string& text, int font_size = 20);
-  // A label whose text is the key's text in the current language.
-  engine::Label* Caption(engine::GameObject& parent, const std::string& name, const Place& at,
-                         const std::string& key, int font_size = 20);
-  engine::Sprite* Picture(engine::GameObject& parent, const std::string& name, const Place& at,
-                          const std::string& picture,
-                          const engine::Color& color = engine::Color::White());
   // A HUD control: a button with its picture, an optional caption, and an InputController
   // with exactly `flag` set, reporting to the driver.
   engine::Button* Control(engine::GameObject& parent, const std::string& name, const Place& at,
@@ -93,7 +67,6 @@ class Builder {
                              bool loop = false);
 
  private:
-  engine::World& w_;
   MainGameplay& main_;
 };
 

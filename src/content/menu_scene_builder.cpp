@@ -8,68 +8,7 @@ namespace {
 
 const engine::Color kPanelBack(0.06f, 0.08f, 0.12f, 0.9f);
 
-void Apply(engine::RectTransform& r, const Place& at) {
-  // As on the HUD: the pivot at the anchor keeps a corner-anchored rectangle `position`
-  // in from its corner on every screen.
-  r.pivot = at.anchor;
-  const float sx = at.anchor.x > 0.5f ? -1.0f : 1.0f;
-  const float sy = at.anchor.y > 0.5f ? -1.0f : 1.0f;
-  r.SetAnchoredSize(at.anchor, at.size, {at.position.x * sx, at.position.y * sy});
-}
-
-// Above the nearest widget it sits in, so a panel's content draws over its back and
-// takes the touches first.
-int DepthUnder(const engine::GameObject& o) {
-  for (const engine::Transform* t = o.transform().Parent(); t; t = t->Parent())
-    if (const auto* w = t->game_object().GetComponent<engine::Widget>()) return w->depth + 1;
-  return kDepthHeader;
-}
-
-template <class W>
-W* AddWidget(engine::GameObject& o) {
-  W* widget = o.AddComponent<W>();
-  widget->depth = DepthUnder(o);
-  return widget;
-}
-
 }  // namespace
-
-engine::GameObject& Builder::Group(engine::GameObject& parent, const std::string& name) {
-  engine::GameObject& o = w_.CreateObject(name, &parent.transform());
-  o.AddComponent<engine::RectTransform>()->Stretch();
-  return o;
-}
-
-engine::GameObject& Builder::Box(engine::GameObject& parent, const std::string& name,
-                                 const Place& at) {
-  engine::GameObject& o = w_.CreateObject(name, &parent.transform());
-  Apply(*o.AddComponent<engine::RectTransform>(), at);
-  return o;
-}
-
-engine::Label* Builder::Text(engine::GameObject& parent, const std::string& name, const Place& at,
-                             const std::string& text, int font_size) {
-  auto* label = AddWidget<engine::Label>(Box(parent, name, at));
-  label->text = text;
-  label->font_size = font_size;
-  return label;
-}
-
-engine::Label* Builder::Caption(engine::GameObject& parent, const std::string& name,
-                                const Place& at, const std::string& key, int font_size) {
-  engine::Label* label = Text(parent, name, at, "", font_size);
-  label->key = key;
-  return label;
-}
-
-engine::Sprite* Builder::Picture(engine::GameObject& parent, const std::string& name,
-                                 const Place& at, const std::string& picture,
-                                 const engine::Color& color) {
-  auto* sprite = AddWidget<engine::Sprite>(Box(parent, name, at));
-  sprite->picture = picture;
-  sprite->color = color;
-  return sprite;
-}
 
 engine::Button* Builder::Pressable(engine::GameObject& parent, const std::string& name,
                                    const Place& at, const std::string& picture,

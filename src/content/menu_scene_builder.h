@@ -36,24 +36,12 @@ inline Place Cell(int i, int columns, engine::Vec2 size, engine::Vec2 origin = {
            origin.y + static_cast<float>(i / columns) * (size.y + gap)}};
 }
 
-class Builder {
+class Builder : public WidgetBuilder {
  public:
-  explicit Builder(engine::World& world) : w_(world) {}
+  explicit Builder(engine::World& world) : WidgetBuilder(world, kDepthHeader, 24) {}
 
-  engine::World& world() { return w_; }
   // The menu driver; set once the panels exist (see BuildMainMenu).
   MainMenu* menu = nullptr;
-
-  engine::GameObject& Group(engine::GameObject& parent, const std::string& name);
-  engine::GameObject& Box(engine::GameObject& parent, const std::string& name, const Place& at);
-  engine::Label* Text(engine::GameObject& parent, const std::string& name, const Place& at,
-                      const std::string& text, int font_size = 24);
-  // A label whose text is the key's text in the current language.
-  engine::Label* Caption(engine::GameObject& parent, const std::string& name, const Place& at,
-                         const std::string& key, int font_size = 24);
-  engine::Sprite* Picture(engine::GameObject& parent, const std::string& name, const Place& at,
-                          const std::string& picture,
-                          const engine::Color& color = engine::Color::White());
   // A pressable rectangle with its picture and optional caption, no action of its own.
   engine::Button* Pressable(engine::GameObject& parent, const std::string& name, const Place& at,
                             const std::string& picture, const std::string& caption_key = "");
@@ -71,9 +59,6 @@ class Builder {
   engine::Button* BackControl(PanelName name, const std::string& control_name);
   // The body of the panel of that name made by Panel.
   engine::GameObject& Body(PanelName name);
-
- private:
-  engine::World& w_;
 };
 
 // The parts of the layout, each hung under the menu's UI root and handed to the driver.
