@@ -66,14 +66,15 @@ const char* const kBehindStandingTraffic =
     "is not our car, so the autopilot never gives way or passes";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3",
-     "flat out it reaches about 200 km/h when a car going 20 km/h in its lane holds it to "
-     "the finish; the autopilot does not yet overtake, so 310 km/h is never reached"},
-    {"Challenge09_Map11Level99",
-     "the half mile is run in time, but a traffic car stands in the finish and the autopilot "
-     "waits behind it, short of the finish, for good"},
-    {"Map01Exam", "after a collision with traffic it stands with nothing named in its way"},
-    {"Map01Lesson1", "after a collision with traffic the engine goes off and it waits for it"},
-    {"Map04Exam", kBehindStandingTraffic},
+     "it passes the slow cars in its lane, but flat out on the free straight the car levels "
+     "out at about 195 km/h in fourth gear at 6900 rpm, short of its 7400 rpm upshift, so "
+     "310 km/h is never reached"},
+    {"Map01Exam",
+     "a traffic car crossing a junction hits it; it then stands wedged, gas down, nothing "
+     "named in its way, and neither pulls away nor backs out"},
+    {"Map01Lesson1",
+     "a traffic car crossing a junction knocks it 15 m off its line against something solid; "
+     "it backs out and drives into the same place again and again"},
     {"Map06Lesson3", kBehindStandingTraffic},
     {"Map08Lesson2",
      "reversing into the finish it collides with a traffic car again and again: -500"},
@@ -81,7 +82,9 @@ const KnownFailure kKnownFailures[] = {
     {"Map12Exam", kBehindStandingTraffic},
     {"Map13Exam", "giving way at the reverse park it collides three times and never ends"},
     {"Map16Lesson2", kBehindStandingTraffic},
-    {"Map18Exam", kBehindStandingTraffic},
+    {"Map18Exam",
+     "passing the finish to back in, traffic stands for good in front of it and in the "
+     "finish behind it, and it waits between them"},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {

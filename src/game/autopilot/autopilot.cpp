@@ -169,6 +169,12 @@ float Autopilot::LateralOffset(float s) const {
   };
   if (phase_ == Phase::GivingWay && give_way_aside_)
     return pass_offset_ * ease((s - give_way_from_s_) / (give_way_distance - 1));
+  if (overtake_to_ > overtake_from_ && phase_ == Phase::Driving && s > overtake_from_ &&
+      s < overtake_to_) {
+    const float out = ease((s - overtake_from_) / overtake_ramp_);
+    const float back = ease((overtake_to_ - s) / overtake_ramp_);
+    return OvertakeSide() * std::min(out, back);
+  }
   if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
   if (phase_ == Phase::GivingWay && give_way_resume_ == Phase::Reversing) return 0;
   if (s < pass_out_begin_ || s > pass_in_end_) return 0;
@@ -524,6 +530,76 @@ float Autopilot::ObstacleDistance(bool backwards) {
   return kInfinity;
 }
 
+float Autopilot::FollowGap(float ahead) const {
+  // The finish counts once the car is in its zone at all: with a car standing in it, the
+  // nose creeps in close behind that car rather than waiting short of the zone for good.
+  if (reverse_parking_ || finish_s_ < 0 || ahead == kInfinity) return follow_gap;
+  const float zone_near = finish_s_ - finish_half_depth_;
+  const float front = s_ + half_length_;
+  if (front + ahead - follow_gap > zone_near + 0.5f) return follow_gap;
+  if (front + ahead < zone_near) return follow_gap;  // it stands short of the zone
+  return std::clamp(front + ahead - zone_near - 0.6f, 0.7f, follow_gap);
+}
+
+float Autopilot::OvertakeSide() const {
+  return DrivesOnTheLeft() ? overtake_lane_offset : -overtake_lane_offset;
+}
+
+bool Autopilot::OtherLaneTaken(float from, float to) const {
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return true;
+  const float y = transform().Position().y + 0.2f;
+  const engine::GameObject& me = RootOf(game_object());
+  const engine::GameObject* passed = overtaking_.get();
+  for (float x = from; x <= to; x += 2) {
+    engine::Vec3 p = path_.PointAt(x) + path_.RightAt(x) * OvertakeSide();
+    p.y = y;
+    for (engine::Collider* c : physics->OverlapSphere(p, 1.6f, kObstacleMask)) {
+      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      if (passed && IsUnder(c->game_object(), *passed)) continue;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Autopilot::Overtake(float ahead) {
+  const float v = controller_->vehicleSpeed_Km / 3.6f;
+  const auto stretch_clear = [&](float from, float to) {
+    for (const PathCorner& c : corners_)
+      if (c.s > from - 5 && c.s < to + 20) return false;
+    if (finish_s_ >= 0 && finish_s_ - finish_half_depth_ < to + 10) return false;
+    return to + 10 < path_.Length();
+  };
+  if (const engine::GameObject* passed = overtaking_.get()) {
+    // Back in only well clear in front of it; further along as long as it keeps pace.
+    const float at = path_.Project(passed->transform().Position(), s_).s;
+    const float back_in = at + 2 * half_length_ + 8 + overtake_ramp_;
+    if (back_in > overtake_to_ && s_ < overtake_to_ - overtake_ramp_) {
+      if (stretch_clear(s_, back_in)) overtake_to_ = back_in;
+    }
+    if (s_ >= overtake_to_) overtaking_.reset();
+    return;
+  }
+  if (overtake_to_ > overtake_from_ && s_ < overtake_to_) return;
+  const AI_Car* car = AiCarOf(obstacle_object_.get());
+  if (!car || ahead == kInfinity || v < 5) return;
+  // A car going our way, slower than we would go, in the middle of our lane.
+  const engine::GameObject& other = ObjectUnderItsRoot(*obstacle_object_.get());
+  const PathProjection at = path_.Project(car->transform().Position(), s_);
+  const engine::Vec3 heading = Flat(car->transform().Forward()).Normalized();
+  if (std::fabs(at.lateral) > 1.2f || engine::Dot(heading, path_.DirectionAt(at.s)) < 0.8f) return;
+  if (car->current_speed > v - 1 && ahead > 30) return;
+  overtake_ramp_ = std::clamp(v * 1.5f, 12.0f, 60.0f);
+  const float from = s_ + 1, to = at.s + 2 * half_length_ + 8 + 2 * overtake_ramp_;
+  if (!stretch_clear(from, to)) return;
+  // Free far beyond the pass, so nothing coming the other way can reach it in time.
+  if (OtherLaneTaken(s_, to + 150)) return;
+  overtaking_ = const_cast<engine::GameObject*>(&other);
+  overtake_from_ = from;
+  overtake_to_ = to;
+}
+
 bool Autopilot::OncomingOnThePass() const {
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return false;
@@ -593,7 +669,40 @@ void Autopilot::ShiftManually() {
   last_shift_ = now;
 }
 
+bool Autopilot::BackOut(float dt) {
+  // Knocked against something the look ahead does not see (a kerb, a wall, a wreck): the
+  // gas is down, the way looks free and the car does not move. It backs off a few metres,
+  // turning back towards its line, and tries again.
+  const float speed = controller_->vehicleSpeed_Km;
+  if (back_out_time_ < 0) {
+    const bool pushing = controller_->gas > 0.3f && std::fabs(speed) < 0.5f && target_kmh_ > 3;
+    unmoved_time_ = pushing ? unmoved_time_ + dt : 0;
+    if (unmoved_time_ < back_out_after_seconds) return false;
+    unmoved_time_ = 0;
+    back_out_time_ = 0;
+    back_out_from_ = transform().Position();
+  }
+  back_out_time_ += dt;
+  waiting_for_ = "backing out";
+  const float moved = engine::Distance(Flat(transform().Position()), Flat(back_out_from_));
+  if (moved > 3.5f || back_out_time_ > 6 || ObstacleDistance(true) < 1.5f) {
+    back_out_time_ = -1;
+    HoldStill();
+    return false;
+  }
+  if (!main_->gear_reverse || controller_->gear_to_change != 0) main_->AutoGearSwitch(-1);
+  if (controller_->drivetrain.Gear() != 0) {
+    HoldStill();
+    return true;
+  }
+  controller_->steer = PursuitSteer(s_ - 4.5f, true);
+  target_kmh_ = -reverse_speed_kmh;
+  ApplySpeed(reverse_speed_kmh, dt);
+  return true;
+}
+
 void Autopilot::Drive(float dt) {
+  if (back_out_time_ >= 0 && BackOut(dt)) return;
   if (rock_time_ >= 0 && RockToPullAway(dt, false)) return;
   if (main_->gear_reverse) main_->AutoGearSwitch(1);
   Target t{flat_out_ ? flat_out_max_kmh : max_speed_kmh, ""};
@@ -612,7 +721,12 @@ void Autopilot::Drive(float dt) {
       }
     }
     Limit(t, StopProfile(reverse_from_s_ - s_), "parking");
-    if (s_ > reverse_from_s_ - 0.8f && speed < 0.5f) {
+    // Something standing beyond the zone, once the car is clear past it: back in from here.
+    const bool blocked_past = s_ > pass_in_begin_ - 0.5f && speed < 0.5f &&
+                              ObstacleDistance(false) < follow_gap + 1.5f;
+    blocked_past_time_ = blocked_past ? blocked_past_time_ + dt : 0;
+    if ((s_ > reverse_from_s_ - 0.8f && speed < 0.5f) || blocked_past_time_ > 3.0f) {
+      blocked_past_time_ = 0;
       phase_ = Phase::Reversing;
       main_->AutoGearSwitch(-1);
     }
@@ -623,7 +737,14 @@ void Autopilot::Drive(float dt) {
   } else {
     Limit(t, StopProfile(path_.Length() - s_), "end of the route");
   }
-  Limit(t, StopProfile(ObstacleDistance(false) - follow_gap), "traffic ahead");
+  float ahead = ObstacleDistance(false);
+  // Flat out, a slower car in the lane is passed by the other lane where that is free.
+  if (flat_out_) {
+    const bool was = overtaking_.get() != nullptr;
+    Overtake(ahead);
+    if (!was && overtaking_.get()) ahead = ObstacleDistance(false);
+  }
+  Limit(t, StopProfile(ahead - FollowGap(ahead)), "traffic ahead");
   if (t.reason == "traffic ahead" && Standoff(dt, false)) return;
 
   const float lookahead = std::clamp(4.5f + 0.3f * speed / 3.6f, 4.5f, 12.0f);
@@ -632,6 +753,7 @@ void Autopilot::Drive(float dt) {
   waiting_for_ = t.kmh < 0.5f ? t.reason : "";
   ApplySpeed(t.kmh, dt);
   if (RockToPullAway(dt, false)) return;
+  if (BackOut(dt)) return;
   ShiftManually();
 }
 
@@ -775,6 +897,12 @@ void Autopilot::OnLateUpdate() {
   if (!main_->engine_on) {
     HoldStill();
     waiting_for_ = "the engine";
+    // A hit can stall it: the driver turns the key again, once the car stands.
+    const float now = static_cast<float>(world().clock().Time());
+    if (controller_->vehicleSpeed_Km < 1.0f && now - last_start_ > 2.0f) {
+      last_start_ = now;
+      if (!PressControl(nullptr, "start_engine")) main_->StartStopEngine(true);
+    }
     return;
   }
   UpdateSignals();

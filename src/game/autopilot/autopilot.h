@@ -8,12 +8,15 @@
 // waits at red heads, closed railway crossings and barriers, and at pedestrian crossings
 // for a walker on them or heading into its lane, keeps its distance to whatever stands in
 // its lane, and where the level asks for reverse parking passes the finish and backs into
-// it. It holds the on-screen wheel while it steers. It never moves the car by hand nor
-// touches the score.
+// it (at once, should the way past the finish be blocked). With a car standing in the
+// finish it creeps in close behind it. It turns the key again when the engine stops, and
+// backs out when something it cannot see holds it with the gas down. It holds the
+// on-screen wheel while it steers. It never moves the car by hand nor touches the score.
 // In the speed challenges (top speed, speed cameras, the quarter and half mile), which
 // judge neither limits nor lights, it runs flat out in sport mode instead and brakes hard
 // only as late as the corners, traffic and the finish need, never before the timed
-// stretch ends.
+// stretch ends; a slower car in its lane it passes by the other lane, on a straight that
+// lies free far ahead.
 #pragma once
 
 #include <string>
@@ -64,6 +67,10 @@ class Autopilot : public engine::Component {
   // A traffic car and the autopilot each waiting for the other this long: it gives way.
   float standoff_seconds = 3.0f;
   float give_way_distance = 8;  // m it backs off (or pulls aside) at most
+  // Pushing this long with the way free and not moving: it backs out and tries again.
+  float back_out_after_seconds = 5.0f;
+  // Running flat out, a slower car ahead is passed this far across, in the other lane.
+  float overtake_lane_offset = 3.8f;
   // Running flat out: how hard it brakes for what is ahead, and the speed it never passes.
   float flat_out_decel = 7.0f;  // m/s²
   float flat_out_max_kmh = 400;
@@ -114,8 +121,19 @@ class Autopilot : public engine::Component {
   void Limit(Target& t, float kmh, const char* reason) const;
   void ForwardLimits(Target& t);
   void PedestrianCrossing(Target& t, RoadFeature& f);
+  // Starts or carries on passing the car ahead (found `ahead` metres away) in the other lane.
+  void Overtake(float ahead);
+  // Whether anything but the car being passed stands or comes in the other lane between
+  // `from` and `to` along the path.
+  bool OtherLaneTaken(float from, float to) const;
+  float OvertakeSide() const;  // the other lane's offset to the right of the path
   bool InTheFinish() const;
+  // The distance to keep to what stands `ahead` metres in front: less when that stands
+  // in the finish, so the car still gets into the zone behind it.
+  float FollowGap(float ahead) const;
   bool RockToPullAway(float dt, bool backwards);
+  // Whether it is backing off from something unseen that holds it with the gas down.
+  bool BackOut(float dt);
   float ObstacleDistance(bool backwards);
   // Whether traffic stands or comes along the stretch where it passes the finish.
   bool OncomingOnThePass() const;
@@ -172,6 +190,16 @@ class Autopilot : public engine::Component {
   float pass_out_begin_ = 0, pass_out_end_ = 0, pass_in_begin_ = 0, pass_in_end_ = 0;
   float reverse_from_s_ = 0;
   bool pass_clear_ = false;  // the pass was found free of oncoming traffic and begun
+  // Passing a slower car: which, and the stretch of the pass (out from `overtake_from_`,
+  // back in by `overtake_to_`, moving across along `overtake_ramp_`; none when to <= from).
+  engine::Ref<engine::GameObject> overtaking_;
+  float overtake_from_ = 0, overtake_to_ = 0, overtake_ramp_ = 12;
+  // Backing out: seconds pushing without moving, seconds into it (negative: not), from where.
+  float unmoved_time_ = 0;
+  float back_out_time_ = -1;
+  engine::Vec3 back_out_from_;
+  float blocked_past_time_ = 0;  // seconds held still past the finish short of backing in
+  float last_start_ = -10;        // when it last turned the key
   float give_way_back_to_ = 0;  // how far along the path backing off goes at least
   std::vector<PathCorner> corners_;
   engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away

@@ -10,6 +10,7 @@
 namespace {
 
 using autopilot_scene::AutopilotScene;
+using autopilot_scene::kFrame;
 
 class AutopilotRules : public AutopilotScene {
  protected:
@@ -137,6 +138,44 @@ TEST_F(AutopilotRules, BacksIntoTheFinishWhereReverseParkingIsAsked) {
   const engine::Vec3 p = main->vehicle->transform().Position();
   EXPECT_NEAR(p.z, -70, 3.0f);
   EXPECT_NEAR(p.x, 0, 1.5f);
+}
+
+TEST_F(AutopilotRules, CreepsIntoTheFinishBehindACarStandingInIt) {
+  Straight();
+  // The zone runs from 76 to 84 m; the car in it from 79 m. Keeping its usual distance,
+  // the autopilot would wait short of the zone for good.
+  lesson.finish = {{0, 1, -80}, {6, 4, 8}};
+  lesson.blocks = {{{0, 0.75f, -81}, {2, 1.5f, 4}}};
+  ASSERT_NO_FATAL_FAILURE(Drive(90));
+  ExpectWonCleanly();
+  EXPECT_FALSE(Shown("Crashed!")) << Messages();
+}
+
+TEST_F(AutopilotRules, BacksInAtOnceWhenTheWayPastTheFinishIsBlocked) {
+  Straight();
+  lesson.finish = {{0, 1, -70}, {4, 4, 6}};
+  lesson.zones = {{"reverse_park", {{0, 1, -40}, {6, 4, 2}}}};
+  // Across both lanes where it would have stopped to back in.
+  lesson.blocks = {{{0, 0.75f, -84}, {12, 1.5f, 1}}};
+  ASSERT_NO_FATAL_FAILURE(Drive(90));
+  ExpectWonCleanly();
+  EXPECT_TRUE(main->gear_reverse);
+  EXPECT_FALSE(Shown("Park in reverse\n-25 XP")) << Messages();
+  EXPECT_FALSE(Shown("Crashed!")) << Messages();
+}
+
+TEST_F(AutopilotRules, TurnsTheKeyAgainWhenTheEngineStops) {
+  Straight();
+  world.LoadScene("Gameplay");
+  for (int i = 0; i < 100 && !(main && main->go); ++i) world.Tick(kFrame);
+  ASSERT_TRUE(main && main->go && main->vehicle);
+  autopilot = main->vehicle->game_object().AddComponent<Autopilot>();
+  for (int i = 0; i < 250; ++i) world.Tick(kFrame);
+  ASSERT_TRUE(main->engine_on);
+  main->StartStopEngine(false);  // stalled, as after a knock
+  for (int i = 0; i < 6000 && !main->jobcomplete; ++i) world.Tick(kFrame);
+  ASSERT_TRUE(main->jobcomplete) << "waiting for '" << autopilot->WaitingFor() << "'";
+  EXPECT_TRUE(main->drive_won);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ struct Lesson {
   std::vector<engine::Vec3> gps;  // the first is the spawn, the car facing the second
   content::ZoneBox finish{{0, 1, -80}, {6, 4, 4}};
   std::vector<TaggedZone> zones;
+  // Solid boxes on the default layer, standing where a car would stand in the way.
+  std::vector<content::ZoneBox> blocks;
   content::RoadNetworkSpec network;
 };
 
@@ -153,6 +155,11 @@ class AutopilotScene : public ::testing::Test {
     }
     route->finish_point = &Zone(w, "finish_point", lesson.finish, root).transform();
     for (const TaggedZone& z : lesson.zones) Zone(w, z.tag, z.box, root);
+    for (const content::ZoneBox& b : lesson.blocks) {
+      engine::GameObject& block = w.CreateObject("standing_car", &root.transform());
+      block.transform().SetPositionAndRotation(b.position, engine::Quat::Euler(0, b.yaw, 0));
+      block.AddComponent<engine::BoxCollider>()->size = b.size;
+    }
     network = content::BuildRoadNetwork(w, lesson.network);
   }
 
