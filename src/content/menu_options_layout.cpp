@@ -347,7 +347,7 @@ void BindingsPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
       engine::GameObject& cell = OptionsControl(
           l, o, row, name + c.suffix, {c.x.x, 0.1f}, {c.x.y, 0.9f}, "", "",
           [action, device](Options& options) { options.ListenForBinding(action, device); });
-      cells.*c.label = cell.GetComponentInChildren<engine::Label>();
+      cells.*c.label = cell.GetComponentInChildren<engine::Label>(/*include_inactive=*/true);
     }
     o.binding_rows.push_back(cells);
     l.SetDepth(l.Depth() - 1);

@@ -48,8 +48,11 @@ class OptionsBindings : public ::testing::Test {
       menu = world.CreateObject("MainMenu").AddComponent<MainMenu>();
       body = &world.CreateObject("settings_body");
       body->AddComponent<engine::RectTransform>()->Stretch();
+      // Built hidden, as the menu's settings panel is until the player opens it.
+      body->SetActive(false);
       content::BuildOptionsScreen(world, *menu, *body);
     }
+    body->SetActive(true);
     world.Tick(kFrame);
     while (options().CurrentTab() != static_cast<int>(options().tabs.size()) - 1)
       options().ChangeTab(true);
