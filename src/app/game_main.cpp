@@ -52,6 +52,7 @@
 #include "game/vehicle/track_host.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
+#include "platform/input_bindings.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -553,6 +554,13 @@ int RunShownGame(desktop::Window& window, LessonOptions& options, float render_s
   world.Render().render_scale = render_scale;
   // Before the first scene: the services' screens and cards belong to this world.
   app::GameServicesStart services(world, options.profile_path, std::cout);
+  // The profile is open now: the player's bindings are read from it, and the options
+  // screen rebinds the device's own table. Handed back before the device goes.
+  device.UseBindingStore(&Level::Store);
+  engine::SetInputBindings(&device.Bindings());
+  struct BindingsHandBack {
+    ~BindingsHandBack() { engine::SetInputBindings(nullptr); }
+  } bindings_hand_back;
   engine::InstallPhysics(world);
   const content::ContentReport content = content::RegisterGameContent(world, content::DataDir());
   for (const std::string& fault : content.faults) std::cerr << "content: " << fault << '\n';

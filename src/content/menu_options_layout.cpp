@@ -1,8 +1,9 @@
-// The options screen under the settings panel's body: four pages (controls, graphics,
-// general, window) switched by the page arrows, every setting a row of a caption and its
+// The options screen under the settings panel's body: five pages (controls, graphics,
+// general, window, keys and gamepad) switched by the page arrows, every setting a row of a caption and its
 // control. Each control is a button whose MainMenu_Buttons flag the menu dispatches to
 // the options; the two sliders report to theirs directly. Names start with "opt_" so
 // they stay unique in the menu scene.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/menu/main_menu.h"
 #include "game/menu/main_menu_buttons.h"
 #include "game/menu/options.h"
+#include "platform/input_bindings.h"
 #include "platform/ui.h"
 #include "platform/ui_rect.h"
 
@@ -128,6 +130,7 @@ class OptionsLayout {
   }
 
   void SetDepth(int depth) { depth_ = depth; }
+  int Depth() const { return depth_; }
 
  private:
   engine::World& w_;
@@ -290,6 +293,78 @@ void WindowPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
             18);
 }
 
+// A control that goes to the options directly: the menu's clicks know nothing of the
+// desktop's bindings.
+engine::GameObject& OptionsControl(OptionsLayout& l, Options& o, engine::GameObject& parent,
+                                   const std::string& name, engine::Vec2 lo, engine::Vec2 hi,
+                                   const std::string& text, const std::string& key,
+                                   std::function<void(Options&)> act) {
+  engine::GameObject& c = l.Control(parent, name, lo, hi, nullptr, text, key);
+  engine::Ref<Options> options(&o);
+  c.GetComponent<engine::Button>()->on_click.push_back(
+      [options, act = std::move(act)](const engine::PointerEvent&) {
+        if (options) act(*options);
+      });
+  return c;
+}
+
+// The player's keys and pad buttons: the actions in lists of five rows under a header of
+// the two columns, the list arrows, the reset and a line for what happened.
+void BindingsPage(OptionsLayout& l, Options& o, engine::GameObject& page) {
+  constexpr int kRowsPerList = 5;
+  constexpr float kTop = 0.80f, kHeight = 0.11f, kGap = 0.012f;
+  constexpr engine::Vec2 kKeyX{0.42f, 0.68f}, kPadX{0.71f, 0.97f};
+  l.Caption(page, "opt_bind_head_key", {0.03f + 0.94f * kKeyX.x, kTop}, {0.97f, kTop + 0.06f},
+            "opt_bind_head_key", 18);
+  l.Caption(page, "opt_bind_head_pad", {0.03f + 0.94f * kPadX.x, kTop}, {0.97f, kTop + 0.06f},
+            "opt_bind_head_pad", 18);
+  const std::vector<engine::ActionBinding> actions = engine::Bindings().Actions();
+  engine::GameObject* list = nullptr;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const int slot = static_cast<int>(i) % kRowsPerList;
+    if (slot == 0) {
+      list = &l.Area(page, "opt_bind_list_" + std::to_string(o.binding_lists.size()), {0, 0},
+                     {1, 1});
+      o.binding_lists.push_back(list);
+    }
+    const std::string& action = actions[i].action;
+    const std::string name = "opt_bind_" + action;
+    const float top = kTop - static_cast<float>(slot) * (kHeight + kGap);
+    engine::GameObject& row = l.Area(*list, name, {0.03f, top - kHeight}, {0.97f, top});
+    l.Add<engine::Sprite>(row)->color = kRowBack;
+    l.SetDepth(l.Depth() + 1);
+    l.Caption(row, name + "_caption", {0.02f, 0}, {0.4f, 1}, name);
+    Options::BindingRow cells{action, nullptr, nullptr};
+    const struct {
+      const char* suffix;
+      engine::Vec2 x;
+      engine::BindingDevice device;
+      engine::Ref<engine::Label> Options::BindingRow::*label;
+    } columns[] = {{"_key", kKeyX, engine::BindingDevice::Key, &Options::BindingRow::key},
+                   {"_pad", kPadX, engine::BindingDevice::Pad, &Options::BindingRow::pad}};
+    for (const auto& c : columns) {
+      const engine::BindingDevice device = c.device;
+      engine::GameObject& cell = OptionsControl(
+          l, o, row, name + c.suffix, {c.x.x, 0.1f}, {c.x.y, 0.9f}, "", "",
+          [action, device](Options& options) { options.ListenForBinding(action, device); });
+      cells.*c.label = cell.GetComponentInChildren<engine::Label>(/*include_inactive=*/true);
+    }
+    o.binding_rows.push_back(cells);
+    l.SetDepth(l.Depth() - 1);
+  }
+  for (std::size_t i = 1; i < o.binding_lists.size(); ++i) o.binding_lists[i]->SetActive(false);
+
+  // Under the rows, right of the panel's back control.
+  OptionsControl(l, o, page, "opt_bind_list_prev", {0.42f, 0.08f}, {0.5f, 0.17f}, "<", "",
+                 [](Options& options) { options.ChangeBindingList(false); });
+  o.binding_list_number = l.Text(page, "opt_bind_list_number", {0.5f, 0.08f}, {0.58f, 0.17f}, "");
+  OptionsControl(l, o, page, "opt_bind_list_next", {0.58f, 0.08f}, {0.66f, 0.17f}, ">", "",
+                 [](Options& options) { options.ChangeBindingList(true); });
+  OptionsControl(l, o, page, "opt_bind_reset", {0.69f, 0.08f}, {0.97f, 0.17f}, "",
+                 "opt_bind_reset", [](Options& options) { options.ResetBindings(); });
+  o.binding_status = l.Text(page, "opt_bind_status", {0.42f, 0.0f}, {0.97f, 0.08f}, "", 18);
+}
+
 }  // namespace
 
 void BuildOptionsScreen(engine::World& world, MainMenu& menu, engine::GameObject& settings_body) {
@@ -304,6 +379,7 @@ void BuildOptionsScreen(engine::World& world, MainMenu& menu, engine::GameObject
   GraphicsPage(l, *options, l.Page(root, "opt_tab_graphics", "opt_tab_graphics"));
   GeneralPage(l, *options, l.Page(root, "opt_tab_general", "opt_tab_general"));
   WindowPage(l, *options, l.Page(root, "opt_tab_window", "opt_tab_window"));
+  BindingsPage(l, *options, l.Page(root, "opt_tab_bindings", "opt_tab_bindings"));
   // The first page shows; the options show the page they are on from then on.
   for (std::size_t i = 1; i < options->tabs.size(); ++i) options->tabs[i]->SetActive(false);
 

@@ -1,5 +1,7 @@
 #include "desktop/input_bindings.h"
 
+#include <SDL.h>
+
 #include <iomanip>
 #include <sstream>
 
@@ -56,6 +58,27 @@ const std::vector<PadButtonBinding>& GamepadLayout() {
       {"rightstick", "", "gear_auto", "forward / reverse (automatic gearbox)"},
   };
   return layout;
+}
+
+engine::BindingTable::Names DesktopBindingNames() {
+  engine::BindingTable::Names names;
+  names.is_key = [](std::string_view name) {
+    // SDL gives back its own spelling; a name that does not survive the round trip (a
+    // lower-case alias) would be stored in two spellings of one key.
+    const std::string text(name);
+    const SDL_Scancode code = SDL_GetScancodeFromName(text.c_str());
+    return code != SDL_SCANCODE_UNKNOWN && text == SDL_GetScancodeName(code);
+  };
+  names.is_pad = [](std::string_view name) {
+    const std::string text(name);
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(text.c_str());
+    const char* back = b == SDL_CONTROLLER_BUTTON_INVALID ? nullptr
+                                                          : SDL_GameControllerGetStringForButton(b);
+    return back && text == back;
+  };
+  names.reserved_keys = engine::ReservedBindingKeys();
+  names.reserved_pads = engine::ReservedBindingPads();
+  return names;
 }
 
 std::string InputLayoutHelp() {

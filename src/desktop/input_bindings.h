@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_bindings.h"
+
 namespace desktop {
 
 struct KeyBinding {
@@ -26,8 +28,14 @@ struct PadButtonBinding {
   std::string_view what;
 };
 
+// The fixed layout: the keys and pad buttons the game reads by name, and the tilt keys.
+// The HUD actions in it are the built-in defaults of the rebindable bindings
+// (engine::BuiltInBindings); what a player rebinds is in DesktopBindingNames' table.
 const std::vector<KeyBinding>& DesktopKeyLayout();
 const std::vector<PadButtonBinding>& GamepadLayout();
+// SDL's key and pad button names, and the ones the game keeps for itself.
+engine::BindingTable::Names DesktopBindingNames();
+
 // The layout as a plain-text table, for --help.
 std::string InputLayoutHelp();
 

@@ -23,9 +23,10 @@ const KeyBinding* FindKey(std::string_view key) {
   return nullptr;
 }
 
-const PadButtonBinding* FindPadButton(std::string_view button) {
+// A pad button whose key the game reads itself (start: pause and resume).
+const PadButtonBinding* FindReservedPadButton(std::string_view button) {
   for (const PadButtonBinding& b : GamepadLayout())
-    if (b.button == button) return &b;
+    if (b.button == button && !b.key.empty()) return &b;
   return nullptr;
 }
 
@@ -43,7 +44,7 @@ float Approach(float from, float to, float step) {
 
 }  // namespace
 
-InputDevice::InputDevice() {
+InputDevice::InputDevice() : bindings_(engine::BuiltInBindings(), DesktopBindingNames()) {
   // Pads and sensors are extras: their absence is told once, not an error.
   pads_open_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads_open_)
@@ -71,6 +72,11 @@ std::vector<std::string> InputDevice::HeldControls() const {
   std::vector<std::string> out;
   for (const auto& [source, name] : held_) out.push_back(name);
   return out;
+}
+
+void InputDevice::UseBindingStore(engine::BindingTable::StoreSource store) {
+  bindings_.SetStore(std::move(store));
+  bindings_.Load();
 }
 
 void InputDevice::HandleEvent(const SDL_Event& event) { queue_.push_back(event); }
@@ -109,14 +115,20 @@ void InputDevice::Apply(engine::World& world, const SDL_Event& e) {
         if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) ui.SubmitText();
         break;
       }
+      if (bindings_.OfferKey(key)) {
+        swallowed_[key] = true;
+        break;
+      }
       const KeyBinding* b = FindKey(key);
       if (b && b->tilt != 0) tilt_keys_[key] = b->tilt;
-      KeyDown(world, "key:" + key, key, b ? b->control : std::string_view{});
+      const engine::ActionBinding* bound = bindings_.ForName(engine::BindingDevice::Key, key);
+      KeyDown(world, "key:" + key, key, bound ? std::string_view(bound->action) : std::string_view{});
       break;
     }
     case SDL_KEYUP: {
       const std::string key = SDL_GetScancodeName(e.key.keysym.scancode);
       if (key.empty()) break;
+      if (swallowed_.erase(key)) break;
       tilt_keys_.erase(key);
       KeyUp(world, "key:" + key, key);
       break;
@@ -181,14 +193,16 @@ void InputDevice::Apply(engine::World& world, const SDL_Event& e) {
       const char* name =
           SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
       if (!name) break;
-      const PadButtonBinding* b = FindPadButton(name);
-      if (!b) break;
-      const std::string source =
-          "pad:" + std::to_string(e.cbutton.which) + ":" + std::string(b->button);
+      const std::string source = "pad:" + std::to_string(e.cbutton.which) + ":" + name;
       if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-        KeyDown(world, source, b->key, b->control);
+        if (bindings_.OfferPadButton(name)) break;
+        const PadButtonBinding* fixed = FindReservedPadButton(name);
+        const engine::ActionBinding* bound = bindings_.ForName(engine::BindingDevice::Pad, name);
+        KeyDown(world, source, fixed ? fixed->key : std::string_view{},
+                bound ? std::string_view(bound->action) : std::string_view{});
       } else {
-        KeyUp(world, source, b->key);
+        const PadButtonBinding* fixed = FindReservedPadButton(name);
+        KeyUp(world, source, fixed ? fixed->key : std::string_view{});
       }
       break;
     }
@@ -270,6 +284,7 @@ void InputDevice::LetGoOfEverything(engine::World& world) {
   for (const auto& [source, button] : held_) sources.push_back(source);
   for (const std::string& s : sources) KeyUp(world, s, {});
   tilt_keys_.clear();
+  swallowed_.clear();
   for (auto& [id, touch] : touches_) {
     if (touch.phase == engine::Touch::Phase::Ended) continue;
     world.Ui().PointerCancel(id);

@@ -3,7 +3,10 @@
 // them and applied at the start of the next frame (the input stage), where the game
 // expects this frame's input:
 // - keys go into InputState by their SDL names; keys and pad buttons bound to a HUD
-//   control (input_bindings.h) hold that control's button through the widget toolkit;
+//   control hold that control's button through the widget toolkit. The bindings are the
+//   player's (Bindings(), read from the store at start, rebound from the options screen
+//   and in effect at once); while the options screen listens for a binding, the next key
+//   or pad button goes to it and not to the game;
 // - the mouse is finger 0, touch fingers get ids from 1: each is a touch of InputState
 //   and a pointer of the toolkit, so several controls can be held at once;
 // - a connected game controller sets gamepad_connected, its left stick the axis
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/input_bindings.h"
 #include "platform/ui_rect.h"
 #include "platform/world.h"
 
@@ -49,6 +53,11 @@ class InputDevice : public engine::InputSource {
   // empty when no such control is shown now. Without a finder bound keys only act as keys.
   using ControlFinder = std::function<std::string(engine::World&, std::string_view control)>;
   void SetControlFinder(ControlFinder finder) { finder_ = std::move(finder); }
+
+  // The player's bindings over the built-in layout; give them to the world's options.
+  engine::BindingTable& Bindings() { return bindings_; }
+  // Where the bindings are stored; they are read from it at once.
+  void UseBindingStore(engine::BindingTable::StoreSource store);
 
   // Queues the event for the next Poll.
   void HandleEvent(const SDL_Event& event);
@@ -84,6 +93,8 @@ class InputDevice : public engine::InputSource {
   int FingerId(std::int64_t touch, std::int64_t finger, bool make);
 
   const Window* window_ = nullptr;
+  engine::BindingTable bindings_;
+  std::map<std::string, bool> swallowed_;  // keys a listen took: their release is theirs too
   ControlFinder finder_;
   std::vector<SDL_Event> queue_;
   bool pads_open_ = false, sensors_open_ = false;

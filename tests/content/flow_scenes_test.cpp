@@ -101,7 +101,10 @@ TEST_F(FlowScenes, TheLoadingScreenShowsTheDriveAndGoesOn) {
     auto* bar = Widget<engine::ProgressBar>("progress_bar");
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->Value(), 0.0f);
-    world.RunFrames(10, kFrame);
+    // Up long enough to be read, then the drive takes over.
+    world.RunFrames(40, kFrame);
+    EXPECT_TRUE(world.IsSceneLoaded("LoadGameplay")) << c.what;
+    world.RunFrames(30, kFrame);
     EXPECT_TRUE(world.IsSceneLoaded("Gameplay")) << c.what;
     EXPECT_FALSE(world.IsSceneLoaded("LoadGameplay")) << c.what;
   }
@@ -113,7 +116,7 @@ TEST_F(FlowScenes, TheWayBackToTheMenuShowsNoDrive) {
   world.Tick(kFrame);
   EXPECT_EQ(Widget<engine::Label>("val_mapname")->text, "");
   EXPECT_EQ(world.Find("container_gold"), nullptr);
-  world.RunFrames(10, kFrame);
+  world.RunFrames(70, kFrame);
   EXPECT_TRUE(world.IsSceneLoaded("MainMenu"));
 }
 

@@ -200,7 +200,10 @@ TEST_P(OptionsTexts, EveryTableHasEveryCaptionOfTheScreen) {
   std::set<std::string> keys;
   for (engine::Label* l : body->GetComponentsInChildren<engine::Label>(true))
     if (!l->key.empty()) keys.insert(l->key);
-  for (const char* key : {"Low", "Medium", "High", "VeryLow", "opt_windowed", "opt_fullscreen"})
+  for (const char* key : {"Low", "Medium", "High", "VeryLow", "opt_windowed", "opt_fullscreen",
+                          "opt_bind_none", "opt_bind_press_key", "opt_bind_press_pad",
+                          "opt_bind_unbound", "opt_bind_reserved", "opt_bind_unknown",
+                          "opt_bind_reset_done"})
     keys.insert(key);
   Level::UseStore(nullptr);
 

@@ -12,6 +12,8 @@
 
 #include "desktop/input_bindings.h"
 #include "desktop/input_replay.h"
+#include "engine/store/memory_store.h"
+#include "platform/input_bindings.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -155,6 +157,81 @@ TEST_F(InputDeviceTest, AKeyOfAHiddenControlIsOnlyAKey) {
   Frame();
   EXPECT_EQ(belt.presses + belt.releases, 0);
   EXPECT_TRUE(world.Input().GetKeyUp("B"));
+}
+
+// The actions the fixed layout lists are the built-in bindings, key for key, so the help
+// and the options screen's defaults say the same.
+TEST_F(InputDeviceTest, TheFixedLayoutAndTheBuiltInBindingsAgree) {
+  for (const engine::ActionBinding& b : engine::BuiltInBindings()) {
+    SCOPED_TRACE(b.action);
+    int keys = 0, pads = 0;
+    for (const KeyBinding& k : DesktopKeyLayout())
+      if (k.control == b.action) keys += k.key == b.key ? 1 : 100;
+    for (const PadButtonBinding& p : GamepadLayout())
+      if (p.control == b.action) pads += p.button == b.pad ? 1 : 100;
+    EXPECT_EQ(keys, b.key.empty() ? 0 : 1);
+    EXPECT_EQ(pads, b.pad.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(InputDeviceTest, AStoredBindingReadAtStartMakesThatKeyPressTheAction) {
+  engine::MemoryPreferenceStore store;
+  store.SetString("desktopkey_horn", "G");
+  store.SetString("desktopkey_seatbelt", "Left Alt");
+  store.SetString("desktopkey_camera", "g");  // SDL's name is "G": not a key name here
+  device.UseBindingStore([&store] { return &store; });
+  Counted& horn = AddButton("btn_horn", 0, 0, 10, 10);
+  Counted& belt = AddButton("btn_seatbelt", 20, 0, 10, 10);
+  Counted& camera = AddButton("btn_camera", 40, 0, 10, 10);
+  const struct {
+    SDL_Scancode code;
+    Counted* pressed;  // null: no control
+  } cases[] = {{SDL_SCANCODE_G, &horn},
+               {SDL_SCANCODE_H, nullptr},  // the horn's old key is only a key now
+               {SDL_SCANCODE_LALT, &belt},
+               {SDL_SCANCODE_C, &camera}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code));
+    const int before = horn.presses + belt.presses + camera.presses;
+    Key(c.code, true);
+    Frame();
+    EXPECT_TRUE(world.Input().GetKeyDown(SDL_GetScancodeName(c.code)));
+    if (c.pressed) {
+      EXPECT_TRUE(c.pressed->button->IsPressed());
+    }
+    EXPECT_EQ(horn.presses + belt.presses + camera.presses, before + (c.pressed ? 1 : 0));
+    Key(c.code, false);
+    Frame();
+  }
+}
+
+TEST_F(InputDeviceTest, ARebindTakesEffectAtOnceAndAListenTakesTheNextKey) {
+  Counted& horn = AddButton("btn_horn", 0, 0, 10, 10);
+  std::string heard;
+  device.Bindings().Listen("horn", engine::BindingDevice::Key,
+                           [&heard](const engine::RebindResult& r) { heard = r.name; });
+  Key(SDL_SCANCODE_J, true);
+  Frame();
+  // The key went to the listen, not the game, its release too.
+  EXPECT_EQ(heard, "J");
+  EXPECT_FALSE(world.Input().GetKeyDown("J"));
+  Key(SDL_SCANCODE_J, false);
+  Frame();
+  EXPECT_FALSE(world.Input().GetKeyUp("J"));
+  EXPECT_EQ(horn.presses, 0);
+  Key(SDL_SCANCODE_J, true);
+  Frame();
+  EXPECT_EQ(horn.presses, 1);
+  EXPECT_TRUE(world.Input().GetKeyDown("J"));
+  Key(SDL_SCANCODE_J, false);
+  Frame();
+  // Escape while listening cancels and does not reach the game (the menu's back).
+  device.Bindings().Listen("horn", engine::BindingDevice::Key, {});
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Frame();
+  EXPECT_FALSE(device.Bindings().Listening());
+  EXPECT_FALSE(world.Input().GetKeyDown("Escape"));
+  EXPECT_EQ(device.Bindings().ForName(engine::BindingDevice::Key, "J")->action, "horn");
 }
 
 TEST_F(InputDeviceTest, TheMouseIsFingerZeroOnTheButtonUnderIt) {

@@ -49,6 +49,8 @@ void LoadGameplay::OnStart() {
   Level::showads = to_drive ? 0 : 1;
   const char* next = to_drive ? "Gameplay" : "MainMenu";
   next_load_ = world().LoadSceneAsync(next);
+  next_load_.SetAllowSceneActivation(min_shown_seconds <= 0);
+  shown_for_ = 0;
   if (progress_bar) progress_bar->SetValue(0);
   if (next_load_.Failed()) {
     // A loading screen that can never finish would hold the player forever.
@@ -94,5 +96,8 @@ void LoadGameplay::ShowTip() {
 }
 
 void LoadGameplay::OnLateUpdate() {
-  if (progress_bar && next_load_.Valid()) progress_bar->SetValue(next_load_.Progress());
+  if (!next_load_.Valid()) return;
+  shown_for_ += world().clock().UnscaledDeltaTime();
+  if (shown_for_ >= min_shown_seconds) next_load_.SetAllowSceneActivation(true);
+  if (progress_bar) progress_bar->SetValue(next_load_.Progress());
 }

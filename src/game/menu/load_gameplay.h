@@ -29,10 +29,16 @@ class LoadGameplay : public engine::Component {
   // The next scene's load, once started.
   const engine::LoadOperation& NextLoad() const { return next_load_; }
 
+  // A scene that loads in a blink would leave the screen a black flash: the next scene
+  // takes over only once the screen has been up this long (real seconds), so its map
+  // name, thresholds and tip can be read.
+  float min_shown_seconds = 1.2f;
+
  private:
   void ShowDrive();
   void HideMedals();
   void ShowTip();
 
   engine::LoadOperation next_load_;
+  float shown_for_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/menu/options.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -124,6 +125,9 @@ void Options::OnStart() {
   PlaceSlider(sensitivity_slider, Level::GetSensitivity() - 0.5f);
   PlaceSlider(volume_slider, Level::GetVolume());
   WriteKey(window_mode, WindowModeKey(GetWindowMode()));
+  ShowBindings();
+  ShowBindingList(0);
+  Write(binding_status, "");
   // Every visit to the menu starts on the first page.
   curr_tab = 0;
   for (std::size_t i = 0; i < tabs.size(); ++i) SetActive(tabs[i], i == 0);
@@ -238,4 +242,87 @@ void Options::ChangeWindowMode() {
   SetWindowMode(next);
   WriteKey(window_mode, WindowModeKey(next));
   engine::log::Info(next == 1 ? "Window mode: full screen" : "Window mode: windowed");
+}
+
+void Options::OnDisable() {
+  if (engine::Bindings().Listening()) engine::Bindings().CancelListen();
+}
+
+void Options::ShowBindings() {
+  const std::vector<engine::ActionBinding> actions = engine::Bindings().Actions();
+  for (const BindingRow& row : binding_rows) {
+    for (const engine::ActionBinding& b : actions) {
+      if (b.action != row.action) continue;
+      // A binding is shown by its device name, which is what the player presses.
+      if (b.key.empty()) {
+        WriteKey(row.key, "opt_bind_none");
+      } else {
+        Write(row.key, b.key);
+      }
+      if (b.pad.empty()) {
+        WriteKey(row.pad, "opt_bind_none");
+      } else {
+        Write(row.pad, b.pad);
+      }
+    }
+  }
+}
+
+void Options::ListenForBinding(const std::string& action, engine::BindingDevice device) {
+  engine::Ref<Options> self(this);
+  engine::Bindings().Listen(action, device, [self](const engine::RebindResult& result) {
+    if (self) self->ShowBindingResult(result);
+  });
+  // After Listen: a listen it replaced has told its cancel (and cleared the status).
+  WriteKey(binding_status,
+           device == engine::BindingDevice::Key ? "opt_bind_press_key" : "opt_bind_press_pad");
+}
+
+void Options::ShowBindingResult(const engine::RebindResult& result) {
+  using Outcome = engine::RebindResult::Outcome;
+  switch (result.outcome) {
+    case Outcome::Bound:
+      ShowBindings();
+      if (result.unbound_action.empty()) {
+        Write(binding_status, "");
+      } else {
+        Write(binding_status, world().Texts().Get("opt_bind_unbound") + " " +
+                                  world().Texts().Get("opt_bind_" + result.unbound_action));
+      }
+      engine::log::Info("Binding: " + result.name +
+                        (result.unbound_action.empty() ? "" : ", unbinding " + result.unbound_action));
+      break;
+    case Outcome::Cancelled:
+      Write(binding_status, "");
+      break;
+    case Outcome::Reserved:
+      WriteKey(binding_status, "opt_bind_reserved");
+      break;
+    case Outcome::UnknownName:
+    case Outcome::UnknownAction:
+      WriteKey(binding_status, "opt_bind_unknown");
+      break;
+  }
+}
+
+void Options::ResetBindings() {
+  engine::InputBindings& bindings = engine::Bindings();
+  if (bindings.Listening()) bindings.CancelListen();
+  bindings.ResetToDefaults();
+  ShowBindings();
+  WriteKey(binding_status, "opt_bind_reset_done");
+}
+
+void Options::ChangeBindingList(bool right) {
+  const int count = static_cast<int>(binding_lists.size());
+  if (count == 0) return;
+  ShowBindingList(right ? (curr_binding_list + 1) % count : (curr_binding_list + count - 1) % count);
+}
+
+void Options::ShowBindingList(int index) {
+  const int count = static_cast<int>(binding_lists.size());
+  if (count == 0) return;
+  curr_binding_list = std::clamp(index, 0, count - 1);
+  for (int i = 0; i < count; ++i) SetActive(binding_lists[i], i == curr_binding_list);
+  Write(binding_list_number, std::to_string(curr_binding_list + 1) + "/" + std::to_string(count));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/input_bindings.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -32,6 +33,24 @@ class Options : public engine::Component {
   static int GetWindowMode();
   static void SetWindowMode(int v);
 
+  // The key and pad bindings page: a row per action, in lists of a few rows each.
+  struct BindingRow {
+    std::string action;
+    engine::Ref<engine::Label> key, pad;
+  };
+  std::vector<BindingRow> binding_rows;
+  std::vector<engine::Ref<engine::GameObject>> binding_lists;
+  // "Press a key…", what a rebind unbound, and the list's page number.
+  engine::Ref<engine::Label> binding_status, binding_list_number;
+
+  // The next key (or pad button) goes to the action; the row then shows it.
+  void ListenForBinding(const std::string& action, engine::BindingDevice device);
+  void ResetBindings();
+  void ChangeBindingList(bool right);
+  // Every row shows its action's current key and pad button.
+  void ShowBindings();
+  int CurrentBindingList() const { return curr_binding_list; }
+
   void ChangeSteering(bool right);
   void ChangeMetrics(bool right);
   void ChangeGear(bool right);
@@ -52,6 +71,8 @@ class Options : public engine::Component {
 
   // The screen first becomes active: every control shows the stored value.
   void OnStart() override;
+  // Leaving the screen stops a listen, so the next key drives again.
+  void OnDisable() override;
 
  private:
   void ShowSteering(int mode);
@@ -60,5 +81,9 @@ class Options : public engine::Component {
   // The key's text in the current language, kept up to date if the language changes.
   void WriteKey(const engine::Ref<engine::Label>& label, const std::string& key);
 
+  void ShowBindingList(int index);
+  void ShowBindingResult(const engine::RebindResult& result);
+
   int curr_tab = 0;
+  int curr_binding_list = 0;
 };

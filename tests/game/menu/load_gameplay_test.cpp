@@ -144,7 +144,11 @@ TEST_F(LoadingScreen, ADriveGoesOnToGameplayWithoutAds) {
   Enter();
   EXPECT_EQ(Level::showads, 0);
   EXPECT_EQ(loading->NextLoad().SceneName(), "Gameplay");
-  world.RunFrames(10, kFrame);
+  // The screen stays up for its minimum time even though the drive is ready at once.
+  world.RunFrames(40, kFrame);
+  EXPECT_FALSE(world.IsSceneLoaded("Gameplay"));
+  EXPECT_TRUE(world.IsSceneLoaded("LoadGameplay"));
+  world.RunFrames(30, kFrame);
   EXPECT_TRUE(world.IsSceneLoaded("Gameplay"));
   EXPECT_FALSE(world.IsSceneLoaded("LoadGameplay"));
 }
@@ -157,7 +161,7 @@ TEST_F(LoadingScreen, TheWayToTheMenuShowsNoDriveAndTurnsAdsBackOn) {
   EXPECT_TRUE(MedalsHidden());
   EXPECT_EQ(loading->val_bronze->text, "unset");
   EXPECT_EQ(Level::showads, 1);
-  world.RunFrames(10, kFrame);
+  world.RunFrames(70, kFrame);
   EXPECT_TRUE(world.IsSceneLoaded("MainMenu"));
   EXPECT_FALSE(world.IsSceneLoaded("Gameplay"));
 }
