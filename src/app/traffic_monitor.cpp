@@ -40,16 +40,13 @@ bool AnyPresent(const std::vector<engine::Ref<engine::GameObject>>& list) {
 }
 
 // The stop rules' reasons, as they hold now: a red head, a closed railway crossing, a
-// pedestrian on the crossing, something in front or down the road (and, for cars, an
-// occupied lane).
+// pedestrian on the crossing, something in front (and, for cars, an occupied lane).
 template <class A>
 bool WaitsOnTheRoad(const A& a) {
   if (a.semafor && !a.semafor->isOn) return true;
   if (a.caleferata && !a.caleferata->traffic_go) return true;
   if (a.trecere_pietoni && a.trecere_pietoni->CompareTag(road_tags::kTrafficStopTrecere))
     return true;
-  // A body down the road that it stands short of counts too (it is itself watched).
-  if (a.braking_for && a.braking_for->ActiveInHierarchy()) return true;
   return a.obstacle || AnyPresent(a.obstacles_in_front);
 }
 

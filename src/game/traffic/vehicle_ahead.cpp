@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/traffic/ai_bike.h"
+#include "game/traffic/ai_car.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/waypoint.h"
 #include "platform/transform.h"
@@ -57,6 +59,14 @@ bool Corners(const engine::Collider& c, std::array<Vec3, 8>& out) {
 }
 
 Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
+
+// Whether the agent `o` is already braking for `self`: then `self` goes first, or the two
+// would stand waiting for each other.
+bool BrakesFor(const engine::GameObject& o, const engine::GameObject& self) {
+  if (const auto* car = o.GetComponent<AI_Car>()) return car->braking_for.get() == &self;
+  if (const auto* bike = o.GetComponent<AI_Bike>()) return bike->braking_for.get() == &self;
+  return false;
+}
 
 Vec3 VelocityOf(const engine::GameObject& o) {
   if (const auto* b = o.GetComponent<engine::RigidBody>()) return b->Velocity();
@@ -144,6 +154,7 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
           engine::Dot(back.Normalized(), its_heading.Normalized()) > kFacingCos &&
           along < kDrivingAway)
         continue;
+      if (BrakesFor(*owner, self)) continue;
       best = VehicleAhead{owner, *distance, along};
     }
   }

@@ -6,8 +6,9 @@
 // short of the nearest body it finds there (or to follow it, when that body drives on in
 // the same direction).
 //
-// A body that faces the looking car and is not driving away is left to the sensor: the
-// two would otherwise each wait for the other across a junction for ever.
+// A body that faces the looking car and is not driving away is left to the sensor, and so
+// is an agent already braking for the looking car: the two would otherwise each wait for
+// the other across a junction for ever.
 #pragma once
 
 #include <cstddef>
