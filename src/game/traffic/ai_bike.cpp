@@ -9,6 +9,7 @@
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/lamps.h"
 #include "game/traffic/head_ahead.h"
+#include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/waypoint.h"
@@ -92,6 +93,7 @@ void AI_Bike::KillMe() {
   }
   semafor.reset();
   semafor_ahead.reset();
+  braking_for.reset();
   trecere_pietoni.reset();
   caleferata.reset();
   obstacles_in_front.clear();
@@ -204,6 +206,29 @@ std::optional<float> AI_Bike::HeadAheadCap(float speed, float dt) {
   return cap;
 }
 
+std::optional<float> AI_Bike::VehicleAheadCap(float speed, float dt) {
+  braking_for.reset();
+  const engine::PhysicsScene* physics = world().Physics();
+  const auto* shell = GetComponent<engine::BoxCollider>();
+  if (!physics || !shell) return std::nullopt;
+  const engine::Transform& t = transform();
+  const engine::Vec3 heading = Flat(t.Forward()).Normalized();
+  const engine::Vec3 scale = t.LossyScale();
+  const float half_length = shell->size.z * std::fabs(scale.z) * 0.5f;
+  const float half_width = shell->size.x * std::fabs(scale.x) * 0.5f;
+  const engine::Vec3 front = t.Position() + heading * (half_length - shell->center.z) +
+                             engine::Vec3{0, shell->center.y * std::fabs(scale.y), 0};
+  const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
+      front, heading, vehicle_ahead::LookAhead(speed), half_width + 0.3f, curr_waypoint.get(),
+      intersection_next_wp);
+  const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
+      *physics, game_object(), nullptr, corridors.Strips(), engine::kAllLayers);
+  if (!ahead) return std::nullopt;
+  const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
+  if (cap) braking_for = ahead->object;
+  return cap;
+}
+
 void AI_Bike::DriveStep(float dt) {
   engine::RigidBody* b = body.get();
   if (!b) return;
@@ -227,6 +252,8 @@ void AI_Bike::DriveStep(float dt) {
   // The wheels grip: the bike goes where it points, never backwards, and gravity keeps
   // the vertical part.
   if (const std::optional<float> cap = HeadAheadCap(speed, dt)) new_speed = std::min(new_speed, *cap);
+  if (const std::optional<float> cap = VehicleAheadCap(speed, dt))
+    new_speed = std::min(new_speed, *cap);
   const engine::Vec3 heading = Flat(transform().Forward()).Normalized();
   b->SetVelocity(heading * std::max(new_speed, 0.0f) + engine::Vec3{0, v.y, 0});
   b->SetAngularVelocity({});

@@ -78,6 +78,8 @@ class AI_Bike : public engine::Component, public RouteAgent {
   engine::Ref<SemaforPart> semafor;
   // The next head down the lane the bike is braking for, as for cars (AI_Car).
   engine::Ref<SemaforPart> semafor_ahead;
+  // The vehicle or pedestrian down the road that the bike is braking for, if any.
+  engine::Ref<engine::GameObject> braking_for;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool lights = false;
@@ -114,6 +116,7 @@ class AI_Bike : public engine::Component, public RouteAgent {
   std::mt19937& Random();
   void DriveStep(float dt);
   std::optional<float> HeadAheadCap(float speed, float dt);
+  std::optional<float> VehicleAheadCap(float speed, float dt);
   void TurnTowardsTarget(float dt);
   void Rider(float speed);
   void WheelVisuals(float speed, float dt);

@@ -9,6 +9,7 @@
 #include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
+#include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/waypoint.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
@@ -26,6 +27,8 @@ constexpr float kBrakeTorque = 50;
 // The bicycle model's turn never goes tighter than this wheel angle.
 constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
+// The slowest a car drives round a bend it may take.
+constexpr float kTurnCrawl = 2;
 
 bool IsVehicleOrPerson(const engine::GameObject& o) {
   return o.CompareTag(road_tags::kCar) || o.CompareTag(road_tags::kTraffic) ||
@@ -125,6 +128,7 @@ void AI_Car::KillMe() {
   }
   semafor.reset();
   semafor_ahead.reset();
+  braking_for.reset();
   lane.reset();
   trecere_pietoni.reset();
   caleferata.reset();
@@ -306,7 +310,11 @@ void AI_Car::DriveStep(float dt) {
   const bool highway = zone == kZoneHighway;
 
   maxSpeed_toSet = max_speed_allowed;
-  if (highway) maxSpeed_toSet -= std::abs(inputSteer) * 100 * 0.1f * 2.5f;
+  // A sharp highway bend slows the car, but never below a crawl: a target under zero would
+  // back it away from the turn, and a standing car cannot turn at all.
+  if (highway)
+    maxSpeed_toSet = std::max(maxSpeed_toSet - std::abs(inputSteer) * 100 * 0.1f * 2.5f,
+                              std::min(kTurnCrawl, max_speed_allowed));
 
   Vec3 drive;
   if (inputTorque > 0.5f)
@@ -333,7 +341,10 @@ void AI_Car::DriveStep(float dt) {
     w->brakeTorque = inputTorque > 0 ? 0 : kBrakeTorque;
   }
   if (inputTorque <= 0 && highway) drive = engine::Lerp(drive, {}, engine::Clamp01(dt));
-  if (const std::optional<float> cap = HeadAheadCap(speed, dt)) {
+  std::optional<float> cap = HeadAheadCap(speed, dt);
+  if (const std::optional<float> behind = VehicleAheadCap(speed, dt))
+    cap = cap ? std::min(*cap, *behind) : *behind;
+  if (cap) {
     const float s = drive.Length();
     if (*cap <= 0)
       drive = n * 0.0001f;
@@ -372,6 +383,30 @@ std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {
   const std::optional<float> cap =
       head_ahead::SpeedCap(*ahead, speed, dt, world().clock().Time());
   if (cap) semafor_ahead = ahead->head;
+  return cap;
+}
+
+std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
+  braking_for.reset();
+  const engine::PhysicsScene* physics = world().Physics();
+  const auto* shell = GetComponent<engine::BoxCollider>();
+  if (!physics || !shell) return std::nullopt;
+  const engine::Transform& t = transform();
+  const Vec3 heading = Flat(t.Forward()).Normalized();
+  const Vec3 scale = t.LossyScale();
+  const float half_length = shell->size.z * std::fabs(scale.z) * 0.5f;
+  const float half_width = shell->size.x * std::fabs(scale.x) * 0.5f;
+  // The front bumper, at the height of the bodies it looks for.
+  const Vec3 front = t.Position() + heading * (half_length - shell->center.z) +
+                     Vec3{0, shell->center.y * std::fabs(scale.y), 0};
+  const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
+      front, heading, vehicle_ahead::LookAhead(speed), half_width + 0.3f, curr_waypoint.get(),
+      intersection_next_wp);
+  const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
+      *physics, game_object(), trailer.get(), corridors.Strips(), layermaskFLash);
+  if (!ahead) return std::nullopt;
+  const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
+  if (cap) braking_for = ahead->object;
   return cap;
 }
 

@@ -95,6 +95,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // The next head down the lane that the car is braking for (red, or a closing yellow it
   // can stop for), found ahead of its zone; none when it may go on.
   engine::Ref<SemaforPart> semafor_ahead;
+  // The vehicle or pedestrian down the road that the car is braking for, beyond (or
+  // before) its front sensor; none when the road ahead is clear for its speed.
+  engine::Ref<engine::GameObject> braking_for;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;
@@ -148,6 +151,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   void DriveStep(float dt);
   // The speed the car may have after this step to stop for the head ahead, if it must.
   std::optional<float> HeadAheadCap(float speed, float dt);
+  // The speed the car may have after this step not to run into what is ahead, if it must
+  // brake for it.
+  std::optional<float> VehicleAheadCap(float speed, float dt);
   void WheelVisuals(float speed, float dt);
   void CheckInFront(float now);
   void SweepObstacles();

@@ -4,6 +4,14 @@
 
 #include "game/traffic/waypoint.h"
 
+namespace {
+
+// Within this many passing radii, a node behind the agent was missed rather than not
+// yet reached.
+constexpr float kMissedRadii = 2;
+
+}  // namespace
+
 float SteerRatioTowards(const engine::Transform& agent, const engine::Vec3& node_position) {
   const engine::Vec3 here = agent.Position();
   const engine::Vec3 level{node_position.x, here.y, node_position.z};
@@ -34,7 +42,11 @@ RouteStep RouteAgent::FollowRoute(const PassingRadii& radii, std::mt19937& rando
     waypoint_passed = radii.other;
 
   const float length = offset.Length();
-  if (length < waypoint_passed || engine::Distance(here, node_position) < waypoint_passed) {
+  // A node that has fallen behind the agent close by was missed, swinging wide round a
+  // corner: turning back to it would need a turn on the spot, so it counts as passed.
+  const bool missed = offset.z > 0 && length < kMissedRadii * waypoint_passed;
+  if (missed || length < waypoint_passed ||
+      engine::Distance(here, node_position) < waypoint_passed) {
     Advance(*node, random);
     return RouteStep::Advanced;
   }

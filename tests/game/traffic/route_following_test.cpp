@@ -338,4 +338,42 @@ TEST_F(RouteGraphTest, AGraphIsDrivenToItsDeadEnd) {
   EXPECT_EQ(visited[4], "end");
 }
 
+// A node the agent swung past at a corner, now close behind it, is given up for the next
+// one: turning back would need a turn on the spot, which a car cannot make. One far
+// behind, or beside, or ahead is still the target.
+struct MissedCase {
+  const char* name;
+  Vec3 node;  // the agent stands at the origin heading -Z
+  bool intersection;
+  RouteStep step;
+  const char* target;
+};
+
+class MissedNode : public RouteGraphTest, public ::testing::WithParamInterface<MissedCase> {};
+
+TEST_P(MissedNode, CloseBehindCountsAsPassed) {
+  const MissedCase& c = GetParam();
+  Waypoint& target = Node("target", c.node);
+  target.is_intersection = c.intersection;
+  Link(target, {&Node("after", {0, 0, -100})});
+  agent->curr_waypoint = &target;
+  Place({0, 0, 0});
+  EXPECT_EQ(Step(), c.step);
+  EXPECT_EQ(Target(), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, MissedNode,
+    ::testing::Values(MissedCase{"BehindRight", {3, 0, 2}, false, RouteStep::Advanced, "after"},
+                      MissedCase{"BehindLeftNearTwoRadii", {-5, 0, 6}, false,
+                                 RouteStep::Advanced, "after"},
+                      MissedCase{"BehindAnIntersection", {-6, 0, 7}, true, RouteStep::Advanced,
+                                 "after"},
+                      MissedCase{"FarBehind", {0, 0, 12}, false, RouteStep::Steering, "target"},
+                      MissedCase{"BesideOutsideTheRadius", {6, 0, 0}, false, RouteStep::Steering,
+                                 "target"},
+                      MissedCase{"AheadOutsideTheRadius", {3, 0, -6}, false,
+                                 RouteStep::Steering, "target"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
