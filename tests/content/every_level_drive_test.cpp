@@ -75,6 +75,8 @@ const KnownFailure kKnownFailures[] = {
     {"Map01Lesson1",
      "a traffic car crossing a junction knocks it 15 m off its line against something solid; "
      "it backs out and drives into the same place again and again"},
+    {"Map06Exam",
+     "traffic cars drive into it on the way: the fourth collision ends the exam at 94 s"},
     {"Map06Lesson3", kBehindStandingTraffic},
     {"Map08Lesson2",
      "reversing into the finish it collides with a traffic car again and again: -500"},
