@@ -8,6 +8,7 @@
 #include "game/traffic/barrier.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/lamps.h"
+#include "game/traffic/agent_look_ahead.h"
 #include "game/traffic/head_ahead.h"
 #include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/road_tags.h"
@@ -193,17 +194,7 @@ std::optional<float> AI_Bike::HeadAheadCap(float speed, float dt) {
   AI_TrafficBikes* traffic = trafficScript.get();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!traffic || !shell) return std::nullopt;
-  const engine::Transform& t = transform();
-  const engine::Vec3 heading = Flat(t.Forward()).Normalized();
-  const float half_length = shell->size.z * std::fabs(t.LossyScale().z) * 0.5f;
-  const engine::Vec3 front = t.Position() + heading * (shell->center.z + half_length);
-  const std::optional<HeadAhead> ahead = head_ahead::Find(
-      traffic->heads.Get(world()), front, heading, head_ahead::LookAhead(speed));
-  if (!ahead) return std::nullopt;
-  const std::optional<float> cap =
-      head_ahead::SpeedCap(*ahead, speed, dt, world().clock().Time());
-  if (cap) semafor_ahead = ahead->head;
-  return cap;
+  return agent_look_ahead::HeadCap(world(), traffic->heads, *shell, speed, dt, semafor_ahead);
 }
 
 std::optional<float> AI_Bike::VehicleAheadCap(float speed, float dt) {
@@ -211,22 +202,8 @@ std::optional<float> AI_Bike::VehicleAheadCap(float speed, float dt) {
   const engine::PhysicsScene* physics = world().Physics();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!physics || !shell) return std::nullopt;
-  const engine::Transform& t = transform();
-  const engine::Vec3 heading = Flat(t.Forward()).Normalized();
-  const engine::Vec3 scale = t.LossyScale();
-  const float half_length = shell->size.z * std::fabs(scale.z) * 0.5f;
-  const float half_width = shell->size.x * std::fabs(scale.x) * 0.5f;
-  const engine::Vec3 front = t.Position() + heading * (half_length - shell->center.z) +
-                             engine::Vec3{0, shell->center.y * std::fabs(scale.y), 0};
-  const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
-      front, heading, vehicle_ahead::LookAhead(speed), half_width + 0.3f, curr_waypoint.get(),
-      intersection_next_wp);
-  const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
-      *physics, game_object(), nullptr, corridors.Strips(), engine::kAllLayers);
-  if (!ahead) return std::nullopt;
-  const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
-  if (cap) braking_for = ahead->object;
-  return cap;
+  return agent_look_ahead::VehicleCap(*physics, *shell, nullptr, curr_waypoint.get(),
+                                      intersection_next_wp, engine::kAllLayers, speed, dt, braking_for);
 }
 
 void AI_Bike::DriveStep(float dt) {

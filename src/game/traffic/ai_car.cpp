@@ -6,6 +6,7 @@
 #include "game/profile/level.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/cale_ferata.h"
+#include "game/traffic/agent_look_ahead.h"
 #include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
@@ -373,17 +374,7 @@ std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {
   AI_Traffic* traffic = trafficScript.get();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!traffic || !shell) return std::nullopt;
-  const engine::Transform& t = transform();
-  const Vec3 heading = Flat(t.Forward()).Normalized();
-  const float half_length = shell->size.z * std::fabs(t.LossyScale().z) * 0.5f;
-  const Vec3 front = t.Position() + heading * (shell->center.z + half_length);
-  const std::optional<HeadAhead> ahead = head_ahead::Find(
-      traffic->heads.Get(world()), front, heading, head_ahead::LookAhead(speed));
-  if (!ahead) return std::nullopt;
-  const std::optional<float> cap =
-      head_ahead::SpeedCap(*ahead, speed, dt, world().clock().Time());
-  if (cap) semafor_ahead = ahead->head;
-  return cap;
+  return agent_look_ahead::HeadCap(world(), traffic->heads, *shell, speed, dt, semafor_ahead);
 }
 
 std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
@@ -391,23 +382,8 @@ std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
   const engine::PhysicsScene* physics = world().Physics();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!physics || !shell) return std::nullopt;
-  const engine::Transform& t = transform();
-  const Vec3 heading = Flat(t.Forward()).Normalized();
-  const Vec3 scale = t.LossyScale();
-  const float half_length = shell->size.z * std::fabs(scale.z) * 0.5f;
-  const float half_width = shell->size.x * std::fabs(scale.x) * 0.5f;
-  // The front bumper, at the height of the bodies it looks for.
-  const Vec3 front = t.Position() + heading * (half_length - shell->center.z) +
-                     Vec3{0, shell->center.y * std::fabs(scale.y), 0};
-  const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
-      front, heading, vehicle_ahead::LookAhead(speed), half_width + 0.3f, curr_waypoint.get(),
-      intersection_next_wp);
-  const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
-      *physics, game_object(), trailer.get(), corridors.Strips(), layermaskFLash);
-  if (!ahead) return std::nullopt;
-  const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
-  if (cap) braking_for = ahead->object;
-  return cap;
+  return agent_look_ahead::VehicleCap(*physics, *shell, trailer.get(), curr_waypoint.get(),
+                                      intersection_next_wp, layermaskFLash, speed, dt, braking_for);
 }
 
 void AI_Car::WheelVisuals(float speed, float dt) {
