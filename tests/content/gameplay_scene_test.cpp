@@ -19,10 +19,8 @@
 #include <vector>
 
 #include "content/data_paths.h"
-#include "content/vehicle_templates.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/store/memory_store.h"
 #include "game/controls/input_controller.h"
+#include "game/drive_world.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
@@ -36,8 +34,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;
-constexpr int kRoadLayer = 17;
+using drive_world::kFrame;
 
 // The flags a control has set, by name.
 std::vector<std::string> FlagsSet(InputController& c) {
@@ -65,39 +62,16 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-class GameplayScene : public ::testing::Test {
+class GameplayScene : public drive_world::DriveWorld {
  protected:
-  engine::MemoryPreferenceStore store;
-  engine::World world;
-  MainGameplay* main = nullptr;
-
   void SetUp() override {
-    Level::UseStore(&store);
-    Level::freeride = 0;
-    Level::multiplayer = 0;
-    Level::route = 2;
-    Level::loadGame = 1;
-    Level::SetMap(3);
-    Level::SetDeviceRange(0);
+    DriveWorld::SetUp();
     Level::SetDrivingMode(1);
     Level::SetGear(0);
     Level::SetSliderPedals(0);
     Level::SetRenderMirrors(1);
-    world.clock().SetFixedDeltaTime(kFrame);
-    engine::InstallPhysics(world);
-    content::RegisterVehicleTemplates(
-        world, content::LoadVehicleCatalog(content::DataDir() + "/vehicles.json"));
     world.Texts().LoadFolder(content::DataDir() + "/lang");
-    world.RegisterScene("Maps/Map3", [](engine::World& w, engine::Scene&) {
-      engine::GameObject& o = w.CreateObject("Map3");
-      auto* map = o.AddComponent<Map>();
-      map->id = "3";
-      map->init_spawn = &w.CreateObject("free_spawn", &o.transform()).transform();
-      engine::GameObject& ground = w.CreateObject("road");
-      ground.SetLayer(kRoadLayer);
-      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-      ground.transform().SetPosition({0, -0.5f, 0});
-    });
+    RegisterMap3(true);
     world.RegisterScene("Levels/Map3/Level2", [](engine::World& w, engine::Scene&) {
       engine::GameObject& o = w.CreateObject("Level2");
       auto* r = o.AddComponent<Route>();
@@ -110,24 +84,11 @@ class GameplayScene : public ::testing::Test {
   void TearDown() override {
     MainGameplay::paused = false;
     InputController::restrictPressed = false;
-    Level::multiplayer = 0;
-    Level::UseStore(nullptr);
+    DriveWorld::TearDown();
   }
 
   // Loads the scene and runs until driving has started and the engine runs.
-  void Start() {
-    ASSERT_TRUE(world.LoadScene("Gameplay"));
-    main = world.FindObjectOfType<MainGameplay>(true);
-    ASSERT_NE(main, nullptr);
-    for (int i = 0; i < 60 && !main->go; ++i) world.Tick(kFrame);
-    ASSERT_TRUE(main->go);
-    Run(2.5f);
-    ASSERT_TRUE(main->engine_on);
-  }
-  void Run(float seconds) {
-    const double end = world.clock().Time() + seconds;
-    while (world.clock().Time() < end - kFrame / 2) world.Tick(kFrame);
-  }
+  void Start() { StartGameplay(); }
   // Every object of the HUD, shown or not, by name.
   std::multimap<std::string, engine::GameObject*> AllNamed() const {
     std::multimap<std::string, engine::GameObject*> out;

@@ -10,12 +10,10 @@
 
 #include "content/data_paths.h"
 #include "content/gameplay_scene.h"
-#include "content/vehicle_templates.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/store/memory_store.h"
 #include "game/cameras/cam_pinch_zoom.h"
 #include "game/cameras/minimap.h"
 #include "game/controls/input_controller.h"
+#include "game/drive_world.h"
 #include "game/gameplay/fly_panel.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/map.h"
@@ -30,7 +28,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;
+using drive_world::kFrame;
 using Phase = engine::Touch::Phase;
 
 engine::Touch Finger(int id, engine::Vec2 at, Phase phase) {
@@ -42,11 +40,8 @@ engine::Touch Finger(int id, engine::Vec2 at, Phase phase) {
   return t;
 }
 
-class PauseMapScene : public ::testing::Test {
+class PauseMapScene : public drive_world::DriveWorld {
  protected:
-  engine::MemoryPreferenceStore store;
-  engine::World world;
-  MainGameplay* main = nullptr;
   CamPinchZoom* map = nullptr;
   engine::Camera* map_cam = nullptr;
   engine::Widget* picture = nullptr;
@@ -55,29 +50,10 @@ class PauseMapScene : public ::testing::Test {
   std::vector<engine::Vec3> gps{{40, 0, -20}, {90, 0, -60}};
 
   void SetUp() override {
-    Level::UseStore(&store);
-    Level::freeride = 0;
-    Level::multiplayer = 0;
-    Level::route = 2;
-    Level::loadGame = 1;
-    Level::SetMap(3);
-    Level::SetDeviceRange(0);
+    DriveWorld::SetUp();
     Level::SetDrivingMode(1);
-    world.clock().SetFixedDeltaTime(kFrame);
-    engine::InstallPhysics(world);
-    content::RegisterVehicleTemplates(
-        world, content::LoadVehicleCatalog(content::DataDir() + "/vehicles.json"));
     world.Texts().LoadFolder(content::DataDir() + "/lang");
-    world.RegisterScene("Maps/Map3", [](engine::World& w, engine::Scene&) {
-      engine::GameObject& o = w.CreateObject("Map3");
-      auto* m = o.AddComponent<Map>();
-      m->id = "3";
-      m->init_spawn = &w.CreateObject("free_spawn", &o.transform()).transform();
-      engine::GameObject& ground = w.CreateObject("road");
-      ground.SetLayer(17);
-      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-      ground.transform().SetPosition({0, -0.5f, 0});
-    });
+    RegisterMap3(true);
     world.RegisterScene("Levels/Map3/Level2", [this](engine::World& w, engine::Scene&) {
       engine::GameObject& o = w.CreateObject("Level2");
       auto* r = o.AddComponent<Route>();
@@ -99,16 +75,12 @@ class PauseMapScene : public ::testing::Test {
   void TearDown() override {
     MainGameplay::paused = false;
     InputController::restrictPressed = false;
-    Level::UseStore(nullptr);
+    DriveWorld::TearDown();
   }
 
   void Start() {
-    ASSERT_TRUE(world.LoadScene("Gameplay"));
-    main = world.FindObjectOfType<MainGameplay>(true);
-    ASSERT_NE(main, nullptr);
-    for (int i = 0; i < 60 && !main->go; ++i) world.Tick(kFrame);
-    ASSERT_TRUE(main->go);
-    Run(2.5f);  // past the fade-in, which takes every touch while it covers the screen
+    StartGameplay();  // past the fade-in, which takes every touch while it covers the screen
+    if (HasFatalFailure()) return;
     map = world.FindObjectOfType<CamPinchZoom>(true);
     ASSERT_NE(map, nullptr);
     map_cam = map->cam;
@@ -117,6 +89,7 @@ class PauseMapScene : public ::testing::Test {
       if (w->game_object().Name() == "pause_map") picture = w;
     ASSERT_NE(picture, nullptr);
   }
+  // Counts frames, not game time: the game's clock stands still while it is paused.
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) world.Tick(kFrame);
   }

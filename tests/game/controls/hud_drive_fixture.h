@@ -11,56 +11,31 @@
 
 #include "content/data_paths.h"
 #include "content/gameplay_scene.h"
-#include "content/vehicle_templates.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/store/memory_store.h"
 #include "game/controls/input_controller.h"
+#include "game/drive_world.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/traffic/waypoint.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
-#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/world.h"
 
 namespace hud_drive {
 
-constexpr float kFrame = 0.02f;
-constexpr int kRoadLayer = 17;
+using drive_world::kFrame;
 
-class HudDrive : public ::testing::Test {
+class HudDrive : public drive_world::DriveWorld {
  protected:
-  engine::MemoryPreferenceStore store;
-  engine::World world;
-  MainGameplay* main = nullptr;
-
   void SetUp() override {
-    Level::UseStore(&store);
-    Level::freeride = 0;
-    Level::multiplayer = 0;
-    Level::route = 2;
-    Level::loadGame = 1;
-    Level::SetMap(3);
-    Level::SetDeviceRange(0);
+    DriveWorld::SetUp();
     Level::SetDrivingMode(1);
     Level::SetGear(0);
     Level::SetSliderPedals(0);
     Level::SetSetDrivingPopup(1);
-    world.clock().SetFixedDeltaTime(kFrame);
-    engine::InstallPhysics(world);
-    content::RegisterVehicleTemplates(
-        world, content::LoadVehicleCatalog(content::DataDir() + "/vehicles.json"));
     world.Texts().LoadFolder(content::DataDir() + "/lang");
-    world.RegisterScene("Maps/Map3", [](engine::World& w, engine::Scene&) {
-      engine::GameObject& o = w.CreateObject("Map3");
-      auto* map = o.AddComponent<Map>();
-      map->id = "3";
-      map->init_spawn = &w.CreateObject("free_spawn", &o.transform()).transform();
-      engine::GameObject& ground = w.CreateObject("road", &o.transform());
-      ground.SetLayer(kRoadLayer);
-      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-      ground.transform().SetPosition({0, -0.5f, 0});
+    RegisterMap3(false, [](engine::World& w, engine::GameObject& o) {
+      FlatRoad(w, &o.transform());
       engine::GameObject& roads = w.CreateObject("Roads", &o.transform());
       auto* street =
           w.CreateObject("street", &roads.transform()).AddComponent<engine::MeshRenderer>();
@@ -97,24 +72,11 @@ class HudDrive : public ::testing::Test {
     MainGameplay::paused = false;
     InputController::restrictPressed = false;
     world.Input().touches.clear();
-    Level::freeride = 0;
-    Level::UseStore(nullptr);
+    DriveWorld::TearDown();
   }
 
   // Loads the scene and runs until driving has started and the engine runs.
-  void Start() {
-    ASSERT_TRUE(world.LoadScene("Gameplay"));
-    main = world.FindObjectOfType<MainGameplay>(true);
-    ASSERT_NE(main, nullptr);
-    for (int i = 0; i < 60 && !main->go; ++i) world.Tick(kFrame);
-    ASSERT_TRUE(main->go);
-    Run(2.5f);
-    ASSERT_TRUE(main->engine_on);
-  }
-  void Run(float seconds) {
-    const double end = world.clock().Time() + seconds;
-    while (world.clock().Time() < end - kFrame / 2) world.Tick(kFrame);
-  }
+  void Start() { StartGameplay(); }
   Vehicle& car() { return *main->vehicle; }
   VehicleController& vc() { return *main->vController; }
 };

@@ -8,10 +8,7 @@
 
 #include <string>
 
-#include "content/vehicle_templates.h"
-#include "content/data_paths.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/store/memory_store.h"
+#include "game/drive_world.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
@@ -22,28 +19,15 @@
 
 namespace lesson_drive {
 
-constexpr float kFrame = 0.02f;
-constexpr int kRoadLayer = 17;
+using drive_world::kFrame;
+using drive_world::kRoadLayer;
 
-class LessonDrive : public ::testing::Test {
+class LessonDrive : public drive_world::DriveWorld {
  protected:
-  engine::MemoryPreferenceStore store;
-  engine::World world;
-  MainGameplay* main = nullptr;
   float night_hour = -1;  // set before Start for a night drive
 
   void SetUp() override {
-    Level::UseStore(&store);
-    Level::freeride = 0;
-    Level::multiplayer = 0;
-    Level::route = 2;
-    Level::loadGame = 1;
-    Level::SetMap(3);
-    Level::SetDeviceRange(0);
-    world.clock().SetFixedDeltaTime(kFrame);
-    engine::InstallPhysics(world);
-    content::RegisterVehicleTemplates(
-        world, content::LoadVehicleCatalog(content::DataDir() + "/vehicles.json"));
+    DriveWorld::SetUp();
     world.Texts().SetTable(
         "English", {{"redlight", "Red light!"},         {"greenlight", "Green light"},
                     {"no_seatbelt", "No seatbelt!"},    {"seatbelt", "Seatbelt on"},
@@ -53,12 +37,7 @@ class LessonDrive : public ::testing::Test {
                     {"wrongway", "Wrong way!"},         {"solid", "Solid line!"},
                     {"pedestrian", "Pedestrian!"},      {"headlights_on_t", "Lights on"},
                     {"headlights_off_t", "Tunnel dark!"}});
-    world.RegisterScene("Maps/Map3", [](engine::World& w, engine::Scene&) {
-      engine::GameObject& o = w.CreateObject("Map3");
-      auto* map = o.AddComponent<Map>();
-      map->id = "3";
-      map->init_spawn = &w.CreateObject("free_spawn", &o.transform()).transform();
-    });
+    RegisterMap3(false);
     for (int route : {2, 4}) {
       const std::string level = "Level" + std::to_string(route);
       world.RegisterScene("Levels/Map3/" + level, [this, level, route](engine::World& w,
@@ -74,15 +53,10 @@ class LessonDrive : public ::testing::Test {
     world.RegisterScene("Gameplay", [this](engine::World& w, engine::Scene&) {
       w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
       w.CreateObject("Popup").AddComponent<Popup>();
-      engine::GameObject& ground = w.CreateObject("road");
-      ground.SetLayer(kRoadLayer);
-      // 400 m across: the wheel rays miss a much larger box.
-      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-      ground.transform().SetPosition({0, -0.5f, 0});
+      FlatRoad(w);
       main = w.CreateObject("Main").AddComponent<MainGameplay>();
     });
   }
-  void TearDown() override { Level::UseStore(nullptr); }
 
   // Loads the drive and runs until the car is settled and the engine runs (about 3 s of
   // game time, so that the rules' "more than N s since the last" guards are clear).
@@ -97,10 +71,6 @@ class LessonDrive : public ::testing::Test {
     popup = main->popup;
     ASSERT_NE(car, nullptr);
     ASSERT_NE(popup, nullptr);
-  }
-  void Run(float seconds) {
-    const double end = world.clock().Time() + seconds;
-    while (world.clock().Time() < end - kFrame / 2) world.Tick(kFrame);
   }
   // Runs until the queue has shown `count` messages in all, at most `seconds` long;
   // false if it did not get there.
