@@ -19,7 +19,6 @@ constexpr float kOffroadRolling = 4.0f;   // times the rolling drag of tarmac
 constexpr float kAbsShare = 0.97f;        // of the grip the anti-lock lets a wheel brake with
 constexpr float kLockSpeed = 0.5f;        // m/s: slower wheels do not lock
 constexpr float kSteerHalfSpeed = 15.0f;  // m/s at which the steering has half its lock
-constexpr float kGripLockShare = 2.0f;    // full lock at speed asks this many times the grip
 constexpr float kEspDeadBand = 0.08f;     // rad/s of yaw-rate error left alone
 constexpr float kEspGain = 6.0f;          // per second
 constexpr float kEspMinSpeed = 4.0f;
@@ -176,19 +175,7 @@ void VehicleRuntime::Drive(float dt, const std::vector<float>& grips) {
 
 void VehicleRuntime::Steer() {
   const float speed = std::fabs(car.ForwardSpeed());
-  float lock = car.max_steer_angle / (1 + speed / kSteerHalfSpeed);
-  // At speed, no more lock than asks the tyres for a few times the turn they can hold:
-  // beyond that the car only slides, and at motorway speeds a fraction of a degree is
-  // the whole of that turn.
-  if (speed > 1) {
-    float grip = 0;
-    int steered = 0;
-    for (const WheelLink& link : wheels)
-      if (link.wheel->steered) grip += std::max(link.wheel->grip, 0.0f), ++steered;
-    if (steered) grip /= static_cast<float>(steered);
-    const float most = std::atan(kGripLockShare * grip * kGravity * wheelbase / (speed * speed));
-    lock = std::min(lock, most * kRadToDeg);
-  }
+  const float lock = car.max_steer_angle / (1 + speed / kSteerHalfSpeed);
   const float angle = std::clamp(car.steer_, -1.0f, 1.0f) * lock;
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     WheelLink& link = wheels[i];

@@ -65,27 +65,6 @@ TEST_F(CarTest, PositiveSteeringTurnsRightAndLessLockAtSpeed) {
   EXPECT_EQ(car.axles.rear.wheels[0]->SteerAngle(), 0);
 }
 
-TEST_F(CarTest, FullLockAtSpeedTurnsWithoutSpinning) {
-  // Full lock at motorway speed asks no more of the tyres than a hard turn: the car turns
-  // right, and its tail does not step out into a spin.
-  ScriptedCar& car = scene.Car();
-  scene.Run(0.5f);
-  ASSERT_TRUE(SpeedUp(car, 130));
-  const Vec3 heading = car.transform().Forward();
-  car.throttle = 0.3f;
-  car.steer = 1;
-  float most_side = 0;
-  for (int i = 0; i < 75; ++i) {
-    scene.Run(kFrame);
-    const Vec3 v = car.Body()->Velocity();
-    most_side = std::max(most_side, std::fabs(Dot(v, car.transform().Right())));
-  }
-  EXPECT_LT(car.axles.front.wheels[0]->SteerAngle(), 3.0f);
-  EXPECT_GT(Angle(heading, car.transform().Forward()), 10.0f) << "it turns";
-  EXPECT_LT(most_side, 3.0f) << "sideways m/s: it slides instead of turning";
-  EXPECT_GT(Kmh(car), 80) << "it does not spin down to a stop";
-}
-
 TEST_F(CarTest, RequestedReverseDrivesBackwards) {
   ScriptedCar& car = scene.Car();
   scene.Run(0.5f);
