@@ -12,6 +12,10 @@ namespace {
 constexpr float kFullThrottleTime = 60.0f;
 constexpr float kStopTimeout = 30.0f;
 constexpr float kStopped = 0.05f;  // m/s
+// Road kept for the stop after the full-throttle phase (at a modest deceleration, so a
+// car that brakes badly still stops on the track) and for the braking run after it.
+constexpr float kPlanningDeceleration = 5.0f;  // m/s²
+constexpr float kRoadForTheBrakingRun = 500.0f;  // m
 
 struct Run {
   World& world;
@@ -52,7 +56,8 @@ struct Run {
 
 }  // namespace
 
-DriveTestResult RunDriveTest(World& world, CarController& car, const DriveTestControls& controls) {
+DriveTestResult RunDriveTest(World& world, CarController& car, const DriveTestControls& controls,
+                             float road_ahead_m) {
   DriveTestResult result;
   if (!world.Physics()) {
     result.error = "no physics installed";
@@ -66,10 +71,18 @@ DriveTestResult RunDriveTest(World& world, CarController& car, const DriveTestCo
   run.t = 0;
   run.gear = car.drivetrain.Gear();
 
-  // Full throttle for a minute: 0-100 on the way, the top speed at the end.
+  // Full throttle for a minute, or while the road ahead is long enough to stop and do the
+  // braking run (a very fast car covers more than the track in a minute): 0-100 on the
+  // way, the top speed at the end.
   run.AskFirstGear();
   run.Set(1, 0);
-  while (run.t < kFullThrottleTime) {
+  const Vec3 origin = run.Position();
+  auto road_left = [&] {
+    const float v = car.ForwardSpeed();
+    return road_ahead_m - Distance(run.Position(), origin) - v * v / (2 * kPlanningDeceleration) -
+           kRoadForTheBrakingRun;
+  };
+  while (run.t < kFullThrottleTime && road_left() > 0) {
     run.Frame();
     const float kmh = run.Kmh();
     if (result.zero_to_100_s < 0 && kmh >= 100) result.zero_to_100_s = run.t;
@@ -115,6 +128,7 @@ GameObject& BuildFlatTestTrack(World& world) {
   mesh->friction = 1.0f;
   constexpr float kHalfWidth = 20, kPiece = 100, kStart = 50;
   constexpr int kPieces = 50;
+  static_assert(kPiece * kPieces - kStart == kFlatTestTrackAhead);
   for (int i = 0; i <= kPieces; ++i) {
     const float z = kStart - i * kPiece;
     mesh->vertices.push_back({-kHalfWidth, 0, z});

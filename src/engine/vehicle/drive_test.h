@@ -33,17 +33,22 @@ struct GearChange {
 
 struct DriveTestResult {
   float zero_to_100_s = -1;              // -1: 100 km/h not reached within the minute
-  float top_speed_kmh = 0;               // highest speed within the minute of full throttle
+  float top_speed_kmh = 0;               // highest speed within the full-throttle phase
   float braking_100_m = -1;              // from 100 km/h to standstill; -1 when it did not stop
   std::vector<GearChange> gear_changes;  // over the whole run
   bool completed = false;                // every phase ran; else `error` says what went wrong
   std::string error;
 };
 
+// Road ahead of a car at the origin of BuildFlatTestTrack, m.
+constexpr float kFlatTestTrackAhead = 4950;
+
 // Runs the test at the world's fixed step as frame time (one fixed step a frame), on a
 // world with physics installed and the car standing still on a flat track heading along
-// its forward axis with at least 3.5 km of road ahead (BuildFlatTestTrack leaves 5 km).
-DriveTestResult RunDriveTest(World& world, CarController& car, const DriveTestControls& controls);
+// its forward axis with `road_ahead_m` of road ahead (at least 3.5 km). The full-throttle
+// phase ends early where the rest of the test would not fit on that road.
+DriveTestResult RunDriveTest(World& world, CarController& car, const DriveTestControls& controls,
+                             float road_ahead_m = kFlatTestTrackAhead);
 
 // A long flat static ground (a triangle mesh): at y = 0, 40 m wide, from z = +50 to
 // z = -4950, so a car at the origin heading -Z (forward) has 4.95 km ahead.

@@ -59,6 +59,25 @@ TEST(DriveFigures, FourHundredKilowattCar) {
   }
 }
 
+TEST(DriveFigures, AHypercarFinishesTheTestWithinTheTrack) {
+  // Flat out for a minute it would cover more than the track: the full-throttle phase
+  // ends in time to stop and do the braking run on the road.
+  VehicleScene scene;
+  BuildFlatTestTrack(scene.world);
+  TestCarFigures figures = Supercar();
+  figures.power_kw = 950;
+  figures.torque_nm = 1500;
+  figures.final_drive = 2.9f;
+  ScriptedCar& car = scene.Car(figures);
+  const DriveTestResult r = RunDriveTest(scene.world, car, car.Controls());
+  Print("hypercar", r);
+  ASSERT_TRUE(r.completed) << r.error;
+  EXPECT_GT(r.top_speed_kmh, 340.0f);
+  EXPECT_GE(r.braking_100_m, 30.0f);
+  EXPECT_LE(r.braking_100_m, 45.0f);
+  EXPECT_GT(car.transform().Position().z, -kFlatTestTrackAhead) << "still on the track";
+}
+
 TEST(DriveFigures, HatchbackInNormalModeIsSlowerButStillACar) {
   // The game's normal drive mode: less power, earlier shifts, a lazy throttle, slow shifts.
   VehicleScene scene;
