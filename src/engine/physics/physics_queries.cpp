@@ -1,8 +1,9 @@
 // The scene queries: ray casts through Bullet's broadphase and shapes, and sphere overlaps
-// by contact test (the shapes' real surfaces, not their bounding boxes). Only our own
-// collision objects are reported, filtered by layer mask and trigger flag.
+// against the shapes' real surfaces, not their bounding boxes. Only our own collision
+// objects are reported, filtered by layer mask and trigger flag.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/physics/bullet_physics.h"
@@ -56,6 +57,41 @@ RaycastHit MakeHit(const btCollisionObject* object, int child, const btVector3& 
   hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
   hit.distance = distance;
   return hit;
+}
+
+// Whether a sphere meets a box, sphere or capsule placed at `frame`, as Bullet's contact test
+// sees them (a box with its corners and edges rounded by its margin); none for other shapes.
+// Far cheaper than a contact test, which builds a collision algorithm and a manifold for
+// every candidate.
+std::optional<bool> SphereMeetsConvex(const btCollisionShape& shape, const btTransform& frame,
+                                      const btVector3& center, btScalar radius) {
+  const btVector3 local = frame.invXform(center);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      const btVector3& core = box.getHalfExtentsWithoutMargin();
+      const btVector3 nearest(btClamped(local.x(), -core.x(), core.x()),
+                              btClamped(local.y(), -core.y(), core.y()),
+                              btClamped(local.z(), -core.z(), core.z()));
+      const btScalar reach = radius + box.getMargin();
+      return (local - nearest).length2() <= reach * reach;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius();
+      return local.length2() <= reach * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int axis = capsule.getUpAxis();
+      const btScalar half = capsule.getHalfHeight();
+      btVector3 nearest(0, 0, 0);
+      nearest[axis] = btClamped(local[axis], -half, half);
+      const btScalar reach = radius + capsule.getRadius();
+      return (local - nearest).length2() <= reach * reach;
+    }
+    default:
+      return std::nullopt;
+  }
 }
 
 int ChildOf(const btCollisionWorld::LocalRayResult& r) {
@@ -154,13 +190,16 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  const btVector3 c = ToBt(center);
+  auto add = [&](Collider* collider) {
+    if (collider && std::find(out.begin(), out.end(), collider) == out.end())
+      out.push_back(collider);
+  };
 
+  // Anything that is not a box, sphere or capsule (or a compound of them) goes through
+  // Bullet's contact test.
   struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* p, std::uint32_t m, bool t, std::vector<Collider*>& o)
-        : probe(p), mask(m), triggers(t), found(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return Accepts(proxy, mask, triggers);
-    }
+    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o) : probe(p), found(o) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
@@ -176,11 +215,48 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       return 0;
     }
     const btCollisionObject* probe;
+    std::vector<Collider*>& found;
+  } overlaps(&probe, out);
+
+  // The broadphase names the candidates, in its own order, as Bullet's contact test would.
+  struct Candidates final : btBroadphaseAabbCallback {
+    Candidates(std::uint32_t m, bool t) : mask(m), triggers(t) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (Accepts(proxy, mask, triggers))
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
     std::uint32_t mask;
     bool triggers;
-    std::vector<Collider*>& found;
-  } overlaps(&probe, layer_mask, hit_triggers, out);
-  core_->Dynamics().contactTest(&probe, overlaps);
+    std::vector<const btCollisionObject*> objects;
+  } candidates(layer_mask, hit_triggers);
+  btVector3 lo, hi;
+  sphere.getAabb(probe.getWorldTransform(), lo, hi);
+  btCollisionWorld& dynamics = core_->Dynamics();
+  dynamics.getBroadphase()->aabbTest(lo, hi, candidates);
+
+  for (const btCollisionObject* object : candidates.objects) {
+    const btCollisionShape& shape = *object->getCollisionShape();
+    const btTransform& frame = object->getWorldTransform();
+    if (shape.isCompound()) {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      bool simple = true;
+      for (int i = 0; i < compound.getNumChildShapes() && simple; ++i)
+        simple = SphereMeetsConvex(*compound.getChildShape(i), frame, c, radius).has_value();
+      if (simple) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+          const btTransform child = frame * compound.getChildTransform(i);
+          if (*SphereMeetsConvex(*compound.getChildShape(i), child, c, radius))
+            add(ColliderOfCollisionObject(object, i));
+        }
+        continue;
+      }
+    } else if (const std::optional<bool> meets = SphereMeetsConvex(shape, frame, c, radius)) {
+      if (*meets) add(ColliderOfCollisionObject(object));
+      continue;
+    }
+    dynamics.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);
+  }
   return out;
 }
 
