@@ -1,5 +1,4 @@
-// The scene queries: ray casts through Bullet's broadphase and shapes, and sphere overlaps
-// against the shapes' real surfaces, not their bounding boxes. Only our own collision
+// The scene queries: ray casts and sphere overlaps through Bullet's broadphase, against the shapes' real surfaces, not their bounding boxes. Only our own collision
 // objects are reported, filtered by layer mask and trigger flag.
 #include <algorithm>
 #include <cmath>
@@ -94,6 +93,129 @@ std::optional<bool> SphereMeetsConvex(const btCollisionShape& shape, const btTra
   }
 }
 
+// Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
+// it and the outward normal, in world space. None for other shapes, and for a ray starting
+// inside, which Bullet's own cast decides. Exact, where Bullet's convex cast drifts by tens of
+// centimetres on a box a few kilometres wide (the flat ground of a test world).
+struct RayEntry {
+  btScalar fraction;
+  btVector3 normal;
+};
+std::optional<std::optional<RayEntry>> RayMeetsConvex(const btCollisionShape& shape,
+                                                      const btTransform& frame,
+                                                      const btVector3& from,
+                                                      const btVector3& to) {
+  const btVector3 start = frame.invXform(from);
+  const btVector3 along = frame.invXform(to) - start;
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(1, 1, 1) * box.getMargin();
+      if (std::fabs(start.x()) <= half.x() && std::fabs(start.y()) <= half.y() &&
+          std::fabs(start.z()) <= half.z())
+        return std::nullopt;  // from inside
+      btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+      int axis = -1;
+      for (int i = 0; i < 3; ++i) {
+        if (along[i] == 0) {
+          if (std::fabs(start[i]) > half[i]) return std::optional<RayEntry>();
+          continue;
+        }
+        btScalar t0 = (-half[i] - start[i]) / along[i], t1 = (half[i] - start[i]) / along[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+          enter = t0;
+          axis = i;
+        }
+        leave = std::min(leave, t1);
+      }
+      if (axis < 0 || enter > leave || enter < 0 || enter > 1) return std::optional<RayEntry>();
+      btVector3 normal(0, 0, 0);
+      normal[axis] = along[axis] > 0 ? -1 : 1;
+      return std::optional<RayEntry>(RayEntry{enter, frame.getBasis() * normal});
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      const btScalar c = start.length2() - r * r;
+      if (c <= 0) return std::nullopt;  // from inside
+      const btScalar a = along.length2(), b = start.dot(along);
+      const btScalar disc = b * b - a * c;
+      if (a == 0 || disc < 0) return std::optional<RayEntry>();
+      const btScalar t = (-b - std::sqrt(disc)) / a;
+      if (t < 0 || t > 1) return std::optional<RayEntry>();
+      const btVector3 normal = (start + along * t) / r;
+      return std::optional<RayEntry>(RayEntry{t, frame.getBasis() * normal});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Casts a ray through the broadphase as Bullet's rayTest does, but meets boxes and spheres
+// (and compounds of them) by RayMeetsConvex; other shapes go to Bullet's own test.
+void CastRay(btCollisionWorld& dynamics, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+  struct Visit final : btBroadphaseRayCallback {
+    Visit(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : from(f), to(t), result(r) {
+      btVector3 direction = (to - from).normalized();
+      m_rayDirectionInverse.setValue(
+          direction[0] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[0],
+          direction[1] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[1],
+          direction[2] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[2]);
+      m_signs[0] = m_rayDirectionInverse[0] < 0;
+      m_signs[1] = m_rayDirectionInverse[1] < 0;
+      m_signs[2] = m_rayDirectionInverse[2] < 0;
+      m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (result.m_closestHitFraction == 0) return false;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+      const btCollisionShape& shape = *object->getCollisionShape();
+      const btTransform& frame = object->getWorldTransform();
+      if (shape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        std::vector<std::optional<RayEntry>>& entries = child_entries;
+        entries.clear();
+        bool simple = true;
+        for (int i = 0; i < compound.getNumChildShapes() && simple; ++i) {
+          const auto entry = RayMeetsConvex(*compound.getChildShape(i),
+                                            frame * compound.getChildTransform(i), from, to);
+          simple = entry.has_value();
+          if (simple) entries.push_back(*entry);
+        }
+        if (simple) {
+          for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            Report(object, entries[static_cast<std::size_t>(i)], i);
+          return true;
+        }
+      } else if (const auto entry = RayMeetsConvex(shape, frame, from, to)) {
+        Report(object, *entry, -1);
+        return true;
+      }
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), object,
+                                      &shape, frame, result);
+      return true;
+    }
+    void Report(const btCollisionObject* object, const std::optional<RayEntry>& entry,
+                int child) {
+      if (!entry || entry->fraction >= result.m_closestHitFraction) return;
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = -1;
+      info.m_triangleIndex = child;
+      btCollisionWorld::LocalRayResult hit(object, child >= 0 ? &info : nullptr, entry->normal,
+                                           entry->fraction);
+      result.addSingleResult(hit, true);
+    }
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& result;
+    std::vector<std::optional<RayEntry>> child_entries;
+  } visit(from, to, result);
+  dynamics.getBroadphase()->rayTest(from, to, visit);
+}
+
 int ChildOf(const btCollisionWorld::LocalRayResult& r) {
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
@@ -146,7 +268,7 @@ bool BulletPhysics::Raycast(const Vec3& origin, const Vec3& direction, float max
   if (!MakeRay("Raycast", origin, direction, max_distance, from, to, length)) return false;
   core_->FlushPending();
   NearestRay ray(from, to, layer_mask, hit_triggers);
-  core_->Dynamics().rayTest(from, to, ray);
+  CastRay(core_->Dynamics(), from, to, ray);
   if (!ray.hasHit()) return false;
   hit = MakeHit(ray.m_collisionObject, ray.child, ray.m_hitPointWorld, ray.m_hitNormalWorld,
                 ray.m_closestHitFraction * length);
@@ -162,7 +284,7 @@ std::vector<RaycastHit> BulletPhysics::RaycastAll(const Vec3& origin, const Vec3
   if (!MakeRay("RaycastAll", origin, direction, max_distance, from, to, length)) return out;
   core_->FlushPending();
   EveryRay ray(layer_mask, hit_triggers);
-  core_->Dynamics().rayTest(from, to, ray);
+  CastRay(core_->Dynamics(), from, to, ray);
   // One hit per collider, its nearest (a mesh is hit on every face the ray crosses).
   std::stable_sort(ray.hits.begin(), ray.hits.end(),
                    [](const auto& a, const auto& b) { return a.fraction < b.fraction; });

@@ -63,6 +63,46 @@ TEST_F(QueryTest, RaycastFindsTheNearestWithItsDetails) {
   EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
 }
 
+// Rays meet boxes and spheres where they are, however large: a ground box 4 km wide (on
+// which Bullet's own convex cast is off by tens of centimetres), a turned box, a sphere.
+TEST_F(QueryTest, RaycastMeetsBoxesAndSpheresExactly) {
+  StaticBox("ground", {0, -100.5f, 0}, {4000, 1, 4000});
+  GameObject& turned = StaticBox("turned", {50, 0, 0}, {2, 2, 2});
+  turned.transform().SetRotation(Quat::Euler(0, 45, 0));
+  DynamicSphere("ball", {60, 0, 0}, 1).GetComponent<RigidBody>()->use_gravity = false;
+  const float s = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    Vec3 from, direction;
+    const char* object;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"ground, straight down", {0, -90, 0}, {0, -1, 0}, "ground", 10, {0, 1, 0}},
+      {"ground, far out", {1234.5f, -90, -1890.25f}, {0, -1, 0}, "ground", 10, {0, 1, 0}},
+      {"ground, slanting", {-700, -90, 300}, {1, -1, 0}, "ground", 10 / s, {0, 1, 0}},
+      {"ground, from below", {0, -110, 0}, {0, 1, 0}, "ground", 9, {0, -1, 0}},
+      {"turned box, its face", {50.3f, 0, 10}, {0, 0, -1}, "turned", 10 - (1 / s - 0.3f),
+       {s, 0, s}},
+      {"ball, off its middle", {60.5f, 0, 10}, {0, 0, -1}, "ball", 10 - std::sqrt(0.75f),
+       {0.5f, 0, std::sqrt(0.75f)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast(c.from, c.direction, 100, hit));
+    EXPECT_EQ(hit.object->Name(), c.object);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(physics->Raycast({61.01f, 0, 10}, {0, 0, -1}, 100, hit));  // just past the ball
+  EXPECT_FALSE(physics->Raycast({0, -90, 0}, {0, -1, 0}, 9.9f, hit));     // short of the ground
+}
+
 TEST_F(QueryTest, RaycastAllIsSortedWithOneHitPerCollider) {
   const auto hits = physics->RaycastAll({0, 0, 0}, ahead, 100);
   EXPECT_EQ(Names(hits), (std::vector<std::string>{"wall", "crate", "building"}));
