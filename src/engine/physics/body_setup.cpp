@@ -44,7 +44,7 @@ void PhysicsCore::RebuildBodyShape(BodyEntry& body) {
   for (ColliderEntry* e : body.solids)
     e->local_frame = to_local * ColliderWorldFrame(*e->component);
   if (body.solids.empty()) {
-    own = std::make_unique<btEmptyShape>();
+    own = MakeNoSolidShape();
     shape = own.get();
   } else if (body.solids.size() == 1 && IsIdentity(body.solids[0]->local_frame)) {
     // One collider at the centre of mass: its own shape, without a compound round it.

@@ -113,7 +113,16 @@ bool BuildMesh(ColliderEntry& entry, const MeshCollider& mesh, const Vec3& scale
   return true;
 }
 
+class NoSolidShape final : public btEmptyShape {
+ public:
+  void getAabb(const btTransform&, btVector3& aabb_min, btVector3& aabb_max) const override {
+    aabb_min = aabb_max = btVector3(0, -100000, 0);
+  }
+};
+
 }  // namespace
+
+std::unique_ptr<btCollisionShape> MakeNoSolidShape() { return std::make_unique<NoSolidShape>(); }
 
 bool BuildColliderShape(ColliderEntry& entry, const Vec3& scale) {
   const Collider& collider = *entry.component;

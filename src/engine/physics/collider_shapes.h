@@ -4,6 +4,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <memory>
+
 #include "engine/physics/physics_core.h"
 
 namespace engine {
@@ -18,6 +20,11 @@ btTransform ColliderOffset(const Collider& collider, const Vec3& scale);
 
 // The collider's frame in the world, from its Transform.
 btTransform ColliderWorldFrame(const Collider& collider);
+
+// The shape of a body with no solid collider. Such a body meets nothing (the pair filter
+// sees to that), so its broadphase box stays at one point far below the world instead of
+// following it: a sensor's body moved every step then costs the broadphase nothing.
+std::unique_ptr<btCollisionShape> MakeNoSolidShape();
 
 // The smallest half extent of a shape, for the continuous-collision sphere.
 btScalar SmallestHalfExtent(const btCollisionShape& shape);

@@ -1,8 +1,8 @@
-// The scene queries: ray casts through Bullet's broadphase and shapes, and sphere overlaps
-// by contact test (the shapes' real surfaces, not their bounding boxes). Only our own
-// collision objects are reported, filtered by layer mask and trigger flag.
+// The scene queries: ray casts and sphere overlaps through Bullet's broadphase, against the shapes' real surfaces, not their bounding boxes. Only our own collision
+// objects are reported, filtered by layer mask and trigger flag.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/physics/bullet_physics.h"
@@ -58,6 +58,164 @@ RaycastHit MakeHit(const btCollisionObject* object, int child, const btVector3& 
   return hit;
 }
 
+// Whether a sphere meets a box, sphere or capsule placed at `frame`, as Bullet's contact test
+// sees them (a box with its corners and edges rounded by its margin); none for other shapes.
+// Far cheaper than a contact test, which builds a collision algorithm and a manifold for
+// every candidate.
+std::optional<bool> SphereMeetsConvex(const btCollisionShape& shape, const btTransform& frame,
+                                      const btVector3& center, btScalar radius) {
+  const btVector3 local = frame.invXform(center);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      const btVector3& core = box.getHalfExtentsWithoutMargin();
+      const btVector3 nearest(btClamped(local.x(), -core.x(), core.x()),
+                              btClamped(local.y(), -core.y(), core.y()),
+                              btClamped(local.z(), -core.z(), core.z()));
+      const btScalar reach = radius + box.getMargin();
+      return (local - nearest).length2() <= reach * reach;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius();
+      return local.length2() <= reach * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int axis = capsule.getUpAxis();
+      const btScalar half = capsule.getHalfHeight();
+      btVector3 nearest(0, 0, 0);
+      nearest[axis] = btClamped(local[axis], -half, half);
+      const btScalar reach = radius + capsule.getRadius();
+      return (local - nearest).length2() <= reach * reach;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
+// it and the outward normal, in world space. None for other shapes, and for a ray starting
+// inside, which Bullet's own cast decides. Exact, where Bullet's convex cast drifts by tens of
+// centimetres on a box a few kilometres wide (the flat ground of a test world).
+struct RayEntry {
+  btScalar fraction;
+  btVector3 normal;
+};
+std::optional<std::optional<RayEntry>> RayMeetsConvex(const btCollisionShape& shape,
+                                                      const btTransform& frame,
+                                                      const btVector3& from,
+                                                      const btVector3& to) {
+  const btVector3 start = frame.invXform(from);
+  const btVector3 along = frame.invXform(to) - start;
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(1, 1, 1) * box.getMargin();
+      if (std::fabs(start.x()) <= half.x() && std::fabs(start.y()) <= half.y() &&
+          std::fabs(start.z()) <= half.z())
+        return std::nullopt;  // from inside
+      btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+      int axis = -1;
+      for (int i = 0; i < 3; ++i) {
+        if (along[i] == 0) {
+          if (std::fabs(start[i]) > half[i]) return std::optional<RayEntry>();
+          continue;
+        }
+        btScalar t0 = (-half[i] - start[i]) / along[i], t1 = (half[i] - start[i]) / along[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+          enter = t0;
+          axis = i;
+        }
+        leave = std::min(leave, t1);
+      }
+      if (axis < 0 || enter > leave || enter < 0 || enter > 1) return std::optional<RayEntry>();
+      btVector3 normal(0, 0, 0);
+      normal[axis] = along[axis] > 0 ? -1 : 1;
+      return std::optional<RayEntry>(RayEntry{enter, frame.getBasis() * normal});
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      const btScalar c = start.length2() - r * r;
+      if (c <= 0) return std::nullopt;  // from inside
+      const btScalar a = along.length2(), b = start.dot(along);
+      const btScalar disc = b * b - a * c;
+      if (a == 0 || disc < 0) return std::optional<RayEntry>();
+      const btScalar t = (-b - std::sqrt(disc)) / a;
+      if (t < 0 || t > 1) return std::optional<RayEntry>();
+      const btVector3 normal = (start + along * t) / r;
+      return std::optional<RayEntry>(RayEntry{t, frame.getBasis() * normal});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Casts a ray through the broadphase as Bullet's rayTest does, but meets boxes and spheres
+// (and compounds of them) by RayMeetsConvex; other shapes go to Bullet's own test.
+void CastRay(btCollisionWorld& dynamics, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+  struct Visit final : btBroadphaseRayCallback {
+    Visit(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : from(f), to(t), result(r) {
+      btVector3 direction = (to - from).normalized();
+      m_rayDirectionInverse.setValue(
+          direction[0] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[0],
+          direction[1] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[1],
+          direction[2] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[2]);
+      m_signs[0] = m_rayDirectionInverse[0] < 0;
+      m_signs[1] = m_rayDirectionInverse[1] < 0;
+      m_signs[2] = m_rayDirectionInverse[2] < 0;
+      m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (result.m_closestHitFraction == 0) return false;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+      const btCollisionShape& shape = *object->getCollisionShape();
+      const btTransform& frame = object->getWorldTransform();
+      if (shape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        std::vector<std::optional<RayEntry>>& entries = child_entries;
+        entries.clear();
+        bool simple = true;
+        for (int i = 0; i < compound.getNumChildShapes() && simple; ++i) {
+          const auto entry = RayMeetsConvex(*compound.getChildShape(i),
+                                            frame * compound.getChildTransform(i), from, to);
+          simple = entry.has_value();
+          if (simple) entries.push_back(*entry);
+        }
+        if (simple) {
+          for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            Report(object, entries[static_cast<std::size_t>(i)], i);
+          return true;
+        }
+      } else if (const auto entry = RayMeetsConvex(shape, frame, from, to)) {
+        Report(object, *entry, -1);
+        return true;
+      }
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), object,
+                                      &shape, frame, result);
+      return true;
+    }
+    void Report(const btCollisionObject* object, const std::optional<RayEntry>& entry,
+                int child) {
+      if (!entry || entry->fraction >= result.m_closestHitFraction) return;
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = -1;
+      info.m_triangleIndex = child;
+      btCollisionWorld::LocalRayResult hit(object, child >= 0 ? &info : nullptr, entry->normal,
+                                           entry->fraction);
+      result.addSingleResult(hit, true);
+    }
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& result;
+    std::vector<std::optional<RayEntry>> child_entries;
+  } visit(from, to, result);
+  dynamics.getBroadphase()->rayTest(from, to, visit);
+}
+
 int ChildOf(const btCollisionWorld::LocalRayResult& r) {
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
@@ -110,7 +268,7 @@ bool BulletPhysics::Raycast(const Vec3& origin, const Vec3& direction, float max
   if (!MakeRay("Raycast", origin, direction, max_distance, from, to, length)) return false;
   core_->FlushPending();
   NearestRay ray(from, to, layer_mask, hit_triggers);
-  core_->Dynamics().rayTest(from, to, ray);
+  CastRay(core_->Dynamics(), from, to, ray);
   if (!ray.hasHit()) return false;
   hit = MakeHit(ray.m_collisionObject, ray.child, ray.m_hitPointWorld, ray.m_hitNormalWorld,
                 ray.m_closestHitFraction * length);
@@ -126,7 +284,7 @@ std::vector<RaycastHit> BulletPhysics::RaycastAll(const Vec3& origin, const Vec3
   if (!MakeRay("RaycastAll", origin, direction, max_distance, from, to, length)) return out;
   core_->FlushPending();
   EveryRay ray(layer_mask, hit_triggers);
-  core_->Dynamics().rayTest(from, to, ray);
+  CastRay(core_->Dynamics(), from, to, ray);
   // One hit per collider, its nearest (a mesh is hit on every face the ray crosses).
   std::stable_sort(ray.hits.begin(), ray.hits.end(),
                    [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
@@ -154,13 +312,16 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  const btVector3 c = ToBt(center);
+  auto add = [&](Collider* collider) {
+    if (collider && std::find(out.begin(), out.end(), collider) == out.end())
+      out.push_back(collider);
+  };
 
+  // Anything that is not a box, sphere or capsule (or a compound of them) goes through
+  // Bullet's contact test.
   struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* p, std::uint32_t m, bool t, std::vector<Collider*>& o)
-        : probe(p), mask(m), triggers(t), found(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return Accepts(proxy, mask, triggers);
-    }
+    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o) : probe(p), found(o) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
@@ -176,11 +337,48 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       return 0;
     }
     const btCollisionObject* probe;
+    std::vector<Collider*>& found;
+  } overlaps(&probe, out);
+
+  // The broadphase names the candidates, in its own order, as Bullet's contact test would.
+  struct Candidates final : btBroadphaseAabbCallback {
+    Candidates(std::uint32_t m, bool t) : mask(m), triggers(t) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (Accepts(proxy, mask, triggers))
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
     std::uint32_t mask;
     bool triggers;
-    std::vector<Collider*>& found;
-  } overlaps(&probe, layer_mask, hit_triggers, out);
-  core_->Dynamics().contactTest(&probe, overlaps);
+    std::vector<const btCollisionObject*> objects;
+  } candidates(layer_mask, hit_triggers);
+  btVector3 lo, hi;
+  sphere.getAabb(probe.getWorldTransform(), lo, hi);
+  btCollisionWorld& dynamics = core_->Dynamics();
+  dynamics.getBroadphase()->aabbTest(lo, hi, candidates);
+
+  for (const btCollisionObject* object : candidates.objects) {
+    const btCollisionShape& shape = *object->getCollisionShape();
+    const btTransform& frame = object->getWorldTransform();
+    if (shape.isCompound()) {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      bool simple = true;
+      for (int i = 0; i < compound.getNumChildShapes() && simple; ++i)
+        simple = SphereMeetsConvex(*compound.getChildShape(i), frame, c, radius).has_value();
+      if (simple) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+          const btTransform child = frame * compound.getChildTransform(i);
+          if (*SphereMeetsConvex(*compound.getChildShape(i), child, c, radius))
+            add(ColliderOfCollisionObject(object, i));
+        }
+        continue;
+      }
+    } else if (const std::optional<bool> meets = SphereMeetsConvex(shape, frame, c, radius)) {
+      if (*meets) add(ColliderOfCollisionObject(object));
+      continue;
+    }
+    dynamics.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);
+  }
   return out;
 }
 

@@ -315,7 +315,7 @@ void PhysicsCore::RegisterBody(RigidBody& component) {
     component.mass = 1;
   }
   if (!body.body) {
-    body.own_shape = std::make_unique<btEmptyShape>();
+    body.own_shape = MakeNoSolidShape();
     btRigidBody::btRigidBodyConstructionInfo info(component.mass, nullptr, body.own_shape.get(),
                                                   btVector3(1, 1, 1));
     body.body = std::make_unique<btRigidBody>(info);

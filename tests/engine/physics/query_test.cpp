@@ -63,6 +63,46 @@ TEST_F(QueryTest, RaycastFindsTheNearestWithItsDetails) {
   EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
 }
 
+// Rays meet boxes and spheres where they are, however large: a ground box 4 km wide (on
+// which Bullet's own convex cast is off by tens of centimetres), a turned box, a sphere.
+TEST_F(QueryTest, RaycastMeetsBoxesAndSpheresExactly) {
+  StaticBox("ground", {0, -100.5f, 0}, {4000, 1, 4000});
+  GameObject& turned = StaticBox("turned", {50, 0, 0}, {2, 2, 2});
+  turned.transform().SetRotation(Quat::Euler(0, 45, 0));
+  DynamicSphere("ball", {60, 0, 0}, 1).GetComponent<RigidBody>()->use_gravity = false;
+  const float s = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    Vec3 from, direction;
+    const char* object;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"ground, straight down", {0, -90, 0}, {0, -1, 0}, "ground", 10, {0, 1, 0}},
+      {"ground, far out", {1234.5f, -90, -1890.25f}, {0, -1, 0}, "ground", 10, {0, 1, 0}},
+      {"ground, slanting", {-700, -90, 300}, {1, -1, 0}, "ground", 10 / s, {0, 1, 0}},
+      {"ground, from below", {0, -110, 0}, {0, 1, 0}, "ground", 9, {0, -1, 0}},
+      {"turned box, its face", {50.3f, 0, 10}, {0, 0, -1}, "turned", 10 - (1 / s - 0.3f),
+       {s, 0, s}},
+      {"ball, off its middle", {60.5f, 0, 10}, {0, 0, -1}, "ball", 10 - std::sqrt(0.75f),
+       {0.5f, 0, std::sqrt(0.75f)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast(c.from, c.direction, 100, hit));
+    EXPECT_EQ(hit.object->Name(), c.object);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(physics->Raycast({61.01f, 0, 10}, {0, 0, -1}, 100, hit));  // just past the ball
+  EXPECT_FALSE(physics->Raycast({0, -90, 0}, {0, -1, 0}, 9.9f, hit));     // short of the ground
+}
+
 TEST_F(QueryTest, RaycastAllIsSortedWithOneHitPerCollider) {
   const auto hits = physics->RaycastAll({0, 0, 0}, ahead, 100);
   EXPECT_EQ(Names(hits), (std::vector<std::string>{"wall", "crate", "building"}));
@@ -112,6 +152,70 @@ TEST_F(QueryTest, OverlapSphereIsExactAndFiltered) {
   EXPECT_EQ(names(physics->OverlapSphere({0, 0, -13.8f}, 0.5f)),
             std::vector<std::string>{"building"});
   EXPECT_TRUE(physics->OverlapSphere({0, 0, -15}, 0.5f).empty());
+}
+
+// Sphere overlaps against each kind of solid, 2 cm inside and 2 cm outside its surface:
+// turned, off the body's centre (a compound), on edges and corners, capsules on each axis.
+TEST_F(QueryTest, OverlapSphereMeetsEachShapeAtItsSurface) {
+  struct Case {
+    const char* what;
+    Vec3 probe;  // a sphere of 0.5 m
+    bool meets;
+  };
+  // At x = 30: a box 2 x 1 x 4 turned 90 degrees about y (so 4 m along x), its corners
+  // rounded by its 4 cm margin as Bullet sees them.
+  GameObject& box = StaticBox("box", {30, 0, 0}, {2, 1, 4});
+  box.transform().SetRotation(Quat::Euler(0, 90, 0));
+  // At x = 40: a body whose only box sits 1 m above its centre, as a car's shell does.
+  GameObject& car = world.CreateObject("car");
+  car.transform().SetPosition({40, 0, 0});
+  car.AddComponent<RigidBody>()->use_gravity = false;
+  auto* shell = car.AddComponent<BoxCollider>();
+  shell->size = {2, 1, 4};
+  shell->center = {0, 1, 0};
+  // At x = 50: a sphere of 1 m; at z = 20 capsules of radius 0.5 m, 3 m end to end.
+  DynamicSphere("ball", {50, 0, 0}, 1).GetComponent<RigidBody>()->use_gravity = false;
+  for (int axis = 0; axis < 3; ++axis) {
+    GameObject& o = world.CreateObject("capsule" + std::to_string(axis));
+    o.transform().SetPosition({10.0f * static_cast<float>(axis), 0, 20});
+    auto* capsule = o.AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 3;
+    capsule->direction = axis;
+  }
+  // Along the diagonal from the core box's corner (1.96, 0.46, 0.96 off its centre): the
+  // margin and the probe reach 0.54 m, a sharp corner would reach 0.57 m.
+  auto off_corner = [](float reach) {
+    const float d = reach / std::sqrt(3.0f);
+    return Vec3{31.96f + d, 0.46f + d, 0.96f + d};
+  };
+  const Case cases[] = {
+      {"box, its long side", {32.5f - 0.02f, 0, 0}, true},
+      {"box, beyond its long side", {32.5f + 0.02f, 0, 0}, false},
+      {"box, its short side", {30, 0, 1.5f - 0.02f}, true},
+      {"box, beyond its short side", {30, 0, 1.5f + 0.02f}, false},
+      {"box, off its corner", off_corner(0.525f), true},
+      {"box, off its rounded corner", off_corner(0.555f), false},
+      {"raised shell, from below", {40, 0.02f, 1}, true},
+      {"raised shell, below it", {40, -0.02f, 1}, false},
+      {"raised shell, from above", {40, 1.98f, 1}, true},
+      {"raised shell, above it", {40, 2.02f, 1}, false},
+      {"ball", {51.48f, 0, 0}, true},
+      {"beyond the ball", {51.52f, 0, 0}, false},
+      {"capsule along x, its end", {1.98f, 0, 20}, true},
+      {"capsule along x, past its end", {2.02f, 0, 20}, false},
+      {"capsule along y, its end", {10, 1.98f, 20}, true},
+      {"capsule along y, past its end", {10, 2.02f, 20}, false},
+      {"capsule along y, its side", {10.98f, 0.9f, 20}, true},
+      {"capsule along z, past its side", {20, 1.02f, 20.9f}, false},
+      {"capsule along z, its end", {20, 0, 21.98f}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!physics->OverlapSphere(c.probe, 0.5f).empty(), c.meets) << c.what;
+  // The raised shell is named as the car's collider.
+  const auto found = physics->OverlapSphere({40, 2, 0}, 0.5f);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], shell);
 }
 
 TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrame) {

@@ -228,6 +228,27 @@ TEST_F(RigidBodyTest, CollidersOfChildObjectsMakeOneBody) {
   EXPECT_NEAR(cart.transform().GetChild(0)->Position().x, -1.0f, 0.02f);
 }
 
+// A body moved about while it has no solid collider is met where it is once it gets one.
+TEST_F(RigidBodyTest, ABodyGettingItsFirstColliderIsMetWhereItIs) {
+  Floor();
+  GameObject& cart = world.CreateObject("cart");
+  cart.transform().SetPosition({0, 2, 0});
+  cart.AddComponent<RigidBody>()->SetKinematic(true);  // as a sensor's body is
+  for (int i = 1; i <= 5; ++i) {
+    cart.transform().SetPosition({static_cast<float>(i), 2, 0});
+    Frames(1);
+  }
+  auto* shell = cart.AddComponent<BoxCollider>();
+  Frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({5, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.collider, shell);
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  GameObject& ball = DynamicSphere("ball", {5, 4, 0});
+  Frames(50);
+  EXPECT_NEAR(ball.transform().Position().y, 3, 0.05f);  // resting on the cart
+}
+
 TEST_F(RigidBodyTest, ABodyUnderAnotherKeepsItsOwnMotion) {
   GameObject& truck = world.CreateObject("truck");
   truck.transform().SetPosition({0, 10, 0});
