@@ -62,8 +62,9 @@ struct KnownFailure {
 };
 // The drives repeat exactly from run to run, so each of these fails every time, as said.
 const char* const kBehindStandingTraffic =
-    "it stands behind a traffic car that stands in its way for good, held by something that "
-    "is not our car, so the autopilot never gives way or passes";
+    "it stands behind a traffic car that stands in its way for good, held by another car in a "
+    "junction jam; it goes round cars that stand for good only on a straight stretch that "
+    "holds nothing, and this one stands in a junction";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3",
      "it passes the slow cars in its lane, but flat out on the free straight the car levels "
@@ -73,15 +74,21 @@ const KnownFailure kKnownFailures[] = {
      "a traffic car crossing a junction hits it; it then stands wedged, gas down, nothing "
      "named in its way, and neither pulls away nor backs out"},
     {"Map01Lesson1",
-     "a traffic car crossing a junction knocks it 15 m off its line against something solid; "
-     "it backs out and drives into the same place again and again"},
+     "turning left at the junction at the end of a tram line, the tram coming up behind it on "
+     "its left hits it and knocks it 9 m off its line against a building; it backs out and "
+     "drives into the same place again and again"},
     {"Map06Exam",
      "traffic cars drive into it on the way: the fourth collision ends the exam at 94 s"},
     {"Map06Lesson3", kBehindStandingTraffic},
     {"Map08Lesson2",
      "reversing into the finish it collides with a traffic car again and again: -500"},
-    {"Map10Exam", kBehindStandingTraffic},
-    {"Map12Exam", kBehindStandingTraffic},
+    {"Map10Exam",
+     "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
+     "crossing in steady use; the way round it is never found free of walkers and traffic, "
+     "so it waits behind it"},
+    {"Map12Exam",
+     "at the drive's time limit it still follows, about 15 m behind, a traffic car that crawls "
+     "along its lane at under 1 m/s; a car that still moves is not passed"},
     {"Map13Exam", "giving way at the reverse park it collides three times and never ends"},
     {"Map16Lesson2", kBehindStandingTraffic},
     {"Map18Exam",

@@ -11,6 +11,7 @@
 #include "game/gameplay/main_gameplay.h"
 #include "game/profile/level.h"
 #include "game/traffic/ai_car.h"
+#include "game/traffic/road_tags.h"
 #include "game/traffic/trecere_pietoni.h"
 #include "game/vehicle/vehicle.h"
 #include "game/vehicle/vehicle_controller.h"
@@ -522,6 +523,9 @@ float Autopilot::ObstacleDistance(bool backwards) {
     p.y = y;
     for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
       if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      // Going round something standing, it is beside the car and no longer in its way.
+      if (passing_standing_ && overtaking_.get() && IsUnder(c->game_object(), *overtaking_.get()))
+        continue;
       obstacle_object_ = &c->game_object();
       obstacle_ = ObjectUnderItsRoot(c->game_object()).Name();
       return std::max(d - kRadius, 0.0f);
@@ -561,6 +565,98 @@ bool Autopilot::OtherLaneTaken(float from, float to) const {
     }
   }
   return false;
+}
+
+bool Autopilot::OwnLaneTaken(float from, float to) const {
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return true;
+  const float y = transform().Position().y + 0.2f;
+  const engine::GameObject& me = RootOf(game_object());
+  const engine::GameObject* passed = overtaking_.get();
+  for (float x = from; x <= to; x += 2) {
+    engine::Vec3 p = path_.PointAt(x);
+    p.y = y;
+    for (engine::Collider* c : physics->OverlapSphere(p, 1.0f, kObstacleMask)) {
+      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+      if (passed && IsUnder(c->game_object(), *passed)) continue;
+      // Walkers move on; the crossings they use are watched on the way.
+      if (c->game_object().CompareTag(road_tags::kTrafficHuman) ||
+          c->game_object().CompareTag(road_tags::kHumanTrecere))
+        continue;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Autopilot::PassableStretch(float from, float to) const {
+  for (const PathCorner& c : corners_)
+    if (c.s > from - 5 && c.s < to) return false;
+  // Nor round the finish, nor anywhere along the way past it to back in.
+  const float finish_end = reverse_parking_ ? reverse_from_s_ + 5 : finish_s_ + finish_half_depth_;
+  const float finish_begin =
+      reverse_parking_ ? pass_out_begin_ - 25 : finish_s_ - finish_half_depth_;
+  if (finish_s_ >= 0 && finish_end > from && finish_begin < to) return false;
+  if (to >= path_.Length()) return false;
+  for (const RoadFeature& f : features_) {
+    // A pedestrian crossing with nobody on it may be passed over: it is watched on the way
+    // as in the lane.
+    const bool may_hold = f.kind == FeatureKind::StopSign || f.kind == FeatureKind::TrafficLight ||
+                          (f.kind == FeatureKind::PedestrianCrossing && f.Holds()) ||
+                          f.kind == FeatureKind::RailwayCrossing || f.kind == FeatureKind::Barrier;
+    if (may_hold && f.Far() > from && f.Near() < to) return false;
+  }
+  return true;
+}
+
+void Autopilot::PassStanding(float dt, float ahead) {
+  if (passing_standing_) {
+    if (s_ >= overtake_to_ || !overtaking_.get()) {
+      passing_standing_ = false;
+      overtaking_.reset();
+    }
+    return;
+  }
+  // What holds it: the traffic car itself rather than one of its parts.
+  engine::GameObject* thing = obstacle_object_.get();
+  if (const AI_Car* car = AiCarOf(thing)) thing = &const_cast<AI_Car*>(car)->game_object();
+  const AI_Car* car = AiCarOf(thing);
+  const bool held = thing && ahead < follow_gap + 2.5f && controller_->vehicleSpeed_Km < 0.5f &&
+                    !(car && HeldBy(*car, RootOf(game_object())));
+  const engine::Vec3 at = thing ? thing->transform().Position() : engine::Vec3{};
+  if (!held || thing != standing_.get() || engine::Distance(Flat(at), Flat(standing_at_)) > 0.5f) {
+    standing_ = held ? thing : nullptr;
+    standing_at_ = at;
+    standing_time_ = 0;
+    return;
+  }
+  standing_time_ += dt;
+  const bool hazards = car && car->avarii;
+  if (standing_time_ < (hazards ? pass_hazards_after_seconds : pass_standing_after_seconds)) return;
+  const PathProjection on = path_.Project(at, s_);
+  if (std::fabs(on.lateral) > 1.5f || on.s < s_) return;
+  // Out in the other lane by the time the nose reaches its back, in again well past it.
+  const float from = s_ - 2;
+  const float ramp = std::max(on.s - half_length_ - from, 6.0f);
+  const float to = on.s + half_length_ + 6 + ramp;
+  // Nothing beyond it that would hold it (a queue, a head, a crossing): then it stands for
+  // a reason and passing it would only leave the car in the other lane.
+  if (!PassableStretch(s_, to + 30)) return;
+  if (OwnLaneTaken(on.s + half_length_ + 1.5f, to + 20)) return;
+  // Coming the other way along the road as far as it runs straight on.
+  float look_to = to + 80;
+  for (const PathCorner& c : corners_)
+    if (c.s > to) look_to = std::min(look_to, c.s);
+  overtaking_ = thing;
+  if (OtherLaneTaken(s_ - 5, look_to)) {
+    overtaking_.reset();
+    return;
+  }
+  overtake_from_ = from;
+  overtake_to_ = to;
+  overtake_ramp_ = ramp;
+  passing_standing_ = true;
+  standing_time_ = 0;
 }
 
 void Autopilot::Overtake(float ahead) {
@@ -743,6 +839,11 @@ void Autopilot::Drive(float dt) {
     const bool was = overtaking_.get() != nullptr;
     Overtake(ahead);
     if (!was && overtaking_.get()) ahead = ObstacleDistance(false);
+  } else {
+    const bool was = passing_standing_;
+    PassStanding(dt, ahead);
+    if (!was && passing_standing_) ahead = ObstacleDistance(false);
+    if (passing_standing_) Limit(t, pass_standing_kmh, "passing");
   }
   Limit(t, StopProfile(ahead - FollowGap(ahead)), "traffic ahead");
   if (t.reason == "traffic ahead" && Standoff(dt, false)) return;

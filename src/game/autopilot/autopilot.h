@@ -71,6 +71,11 @@ class Autopilot : public engine::Component {
   float back_out_after_seconds = 5.0f;
   // Running flat out, a slower car ahead is passed this far across, in the other lane.
   float overtake_lane_offset = 3.8f;
+  // Held this long behind something that does not move (a car with its hazards on: a few
+  // seconds), it goes round it by the other lane, where that lies free.
+  float pass_standing_after_seconds = 25.0f;
+  float pass_hazards_after_seconds = 4.0f;
+  float pass_standing_kmh = 12;
   // Running flat out: how hard it brakes for what is ahead, and the speed it never passes.
   float flat_out_decel = 7.0f;  // m/s²
   float flat_out_max_kmh = 400;
@@ -123,9 +128,19 @@ class Autopilot : public engine::Component {
   void PedestrianCrossing(Target& t, RoadFeature& f);
   // Starts or carries on passing the car ahead (found `ahead` metres away) in the other lane.
   void Overtake(float ahead);
+  // Held behind something that stands for good (found `ahead` metres away): starts going
+  // round it where the road allows, and tells when that pass is over.
+  void PassStanding(float dt, float ahead);
+  // Whether the stretch from `from` to `to` along the path is one to pass on: no corner,
+  // nothing that may hold the car (a head, a sign, a crossing, a barrier), short of the
+  // finish and of the end of the route.
+  bool PassableStretch(float from, float to) const;
   // Whether anything but the car being passed stands or comes in the other lane between
   // `from` and `to` along the path.
   bool OtherLaneTaken(float from, float to) const;
+  // Whether anything but the car being passed stands in the car's own lane between `from`
+  // and `to` along the path.
+  bool OwnLaneTaken(float from, float to) const;
   float OvertakeSide() const;  // the other lane's offset to the right of the path
   bool InTheFinish() const;
   // The distance to keep to what stands `ahead` metres in front: less when that stands
@@ -194,6 +209,12 @@ class Autopilot : public engine::Component {
   // back in by `overtake_to_`, moving across along `overtake_ramp_`; none when to <= from).
   engine::Ref<engine::GameObject> overtaking_;
   float overtake_from_ = 0, overtake_to_ = 0, overtake_ramp_ = 12;
+  // Held behind something standing: what, since when it has not moved, where it stood; and
+  // whether the pass under way goes round something standing (it is then no obstacle).
+  engine::Ref<engine::GameObject> standing_;
+  float standing_time_ = 0;
+  engine::Vec3 standing_at_;
+  bool passing_standing_ = false;
   // Backing out: seconds pushing without moving, seconds into it (negative: not), from where.
   float unmoved_time_ = 0;
   float back_out_time_ = -1;

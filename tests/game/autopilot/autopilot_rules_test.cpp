@@ -1,7 +1,8 @@
 // The autopilot on small lessons laid out for one rule each: it comes to a full stop in a
 // stop sign's window, waits at a red head and drives on at green, waits for the walker (or
 // runner) on a pedestrian crossing without touching it, signals before a turn, and backs into the
-// finish where the lesson asks for reverse parking; every one won without a mistake.
+// finish where the lesson asks for reverse parking, and goes round a car standing in its
+// lane for good; every one won without a mistake.
 #include <string>
 
 #include "autopilot_scene.h"
@@ -161,6 +162,17 @@ TEST_F(AutopilotRules, BacksInAtOnceWhenTheWayPastTheFinishIsBlocked) {
   ExpectWonCleanly();
   EXPECT_TRUE(main->gear_reverse);
   EXPECT_FALSE(Shown("Park in reverse\n-25 XP")) << Messages();
+  EXPECT_FALSE(Shown("Crashed!")) << Messages();
+}
+
+TEST_F(AutopilotRules, GoesRoundACarThatStandsInItsLaneForGood) {
+  lesson.gps = {{0, 0.5f, 0}, {0, 0.5f, -160}};
+  lesson.finish = {{0, 1, -160}, {6, 4, 4}};
+  // A broken-down car in the middle of the lane, the other lane free.
+  lesson.blocks = {{{0, 0.75f, -50}, {1.8f, 1.5f, 4.4f}}};
+  ASSERT_NO_FATAL_FAILURE(Drive(150));
+  ExpectWonCleanly();
+  EXPECT_TRUE(waited_for.count("traffic ahead")) << "it never stood behind the car";
   EXPECT_FALSE(Shown("Crashed!")) << Messages();
 }
 
