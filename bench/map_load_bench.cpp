@@ -16,6 +16,8 @@
 #include "content/map_file.h"
 #include "content/map_scenes.h"
 #include "engine/physics/bullet_physics.h"
+#include "game/traffic/traffic_host.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -26,6 +28,11 @@ double PeakMegabytes() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
+
+struct DayDriver final : engine::Component, TrafficHost {
+  bool IsNight() const override { return false; }
+  bool Paused() const override { return false; }
+};
 
 struct MapText {
   std::string path;
@@ -76,7 +83,12 @@ void BM_LoadMapAndLevel(benchmark::State& state) {
     engine::World world;
     engine::InstallPhysics(world);
     content::RegisterMapScenes(world, *r.map);
-    world.LoadScene(content::MapSceneName(r.map->id));
+    // As in the game, the driver's scene is there first: road furniture looks it up.
+    world.RegisterScene("Driver", [](engine::World& w, engine::Scene&) {
+      w.CreateObject("Main").AddComponent<DayDriver>();
+    });
+    world.LoadScene("Driver");
+    world.LoadScene(content::MapSceneName(r.map->id), engine::LoadMode::Additive);
     world.LoadScene(content::LevelSceneName(r.map->id, r.map->levels.back().route),
                     engine::LoadMode::Additive);
     // The scenes are built on the next frame.

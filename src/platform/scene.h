@@ -32,6 +32,8 @@ class Scene {
   bool IsLoaded() const { return loaded_; }
   // Objects without a parent, in creation order.
   std::vector<GameObject*> RootObjects() const;
+  // The same into `out`, whose storage a caller walking often can reuse.
+  void RootObjects(std::vector<GameObject*>& out) const;
   // Objects of the scene that are not destroyed.
   int ObjectCount() const;
 

@@ -22,9 +22,14 @@ int Scene::ObjectCount() const {
 
 std::vector<GameObject*> Scene::RootObjects() const {
   std::vector<GameObject*> roots;
-  for (const auto& o : objects_)
-    if (o->IsAlive() && !o->transform().Parent()) roots.push_back(o.get());
+  RootObjects(roots);
   return roots;
+}
+
+void Scene::RootObjects(std::vector<GameObject*>& out) const {
+  out.clear();
+  for (const auto& o : objects_)
+    if (o->IsAlive() && !o->transform().Parent()) out.push_back(o.get());
 }
 
 World::World() : device_(ReadDeviceFacts()) { g_current = this; }
@@ -447,9 +452,13 @@ namespace {
 template <class Fn>
 void ForEachObject(const std::vector<std::unique_ptr<Scene>>& scenes, const Scene* persistent,
                    Fn&& fn) {
+  // One stack for the whole walk, and the roots read in place: lookups run for every
+  // lamp and sign a map builds, so they must not allocate per root.
+  std::vector<GameObject*> roots, stack;
   auto visit = [&](const Scene& s) {
-    for (const auto& o : s.RootObjects()) {
-      std::vector<GameObject*> stack{o};
+    s.RootObjects(roots);
+    for (GameObject* root : roots) {
+      stack.assign(1, root);
       while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
