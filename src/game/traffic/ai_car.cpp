@@ -130,6 +130,7 @@ void AI_Car::KillMe() {
   semafor.reset();
   semafor_ahead.reset();
   braking_for.reset();
+  yielding_to.reset();
   lane.reset();
   trecere_pietoni.reset();
   caleferata.reset();
@@ -345,6 +346,8 @@ void AI_Car::DriveStep(float dt) {
   std::optional<float> cap = HeadAheadCap(speed, dt);
   if (const std::optional<float> behind = VehicleAheadCap(speed, dt))
     cap = cap ? std::min(*cap, *behind) : *behind;
+  if (const std::optional<float> crossing = CrossingCap(dt))
+    cap = cap ? std::min(*cap, *crossing) : *crossing;
   if (cap) {
     const float s = drive.Length();
     if (*cap <= 0)
@@ -384,6 +387,14 @@ std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
   if (!physics || !shell) return std::nullopt;
   return agent_look_ahead::VehicleCap(*physics, *shell, trailer.get(), curr_waypoint.get(),
                                       intersection_next_wp, layermaskFLash, speed, dt, braking_for);
+}
+
+std::optional<float> AI_Car::CrossingCap(float dt) {
+  yielding_to.reset();
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return std::nullopt;
+  return agent_look_ahead::CrossingCap(*physics, game_object(), trailer.get(),
+                                       engine::LayerBit(kTrafficLayer), dt, yielding_to);
 }
 
 void AI_Car::WheelVisuals(float speed, float dt) {

@@ -98,6 +98,10 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // The vehicle or pedestrian down the road that the car is braking for, beyond (or
   // before) its front sensor; none when the road ahead is clear for its speed.
   engine::Ref<engine::GameObject> braking_for;
+  // The vehicle whose way crosses or joins the car's that the car stops short of, giving
+  // it the way (or a standing body past a junction it would not get out of); none when
+  // it goes first.
+  engine::Ref<engine::GameObject> yielding_to;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;
@@ -154,6 +158,8 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // The speed the car may have after this step not to run into what is ahead, if it must
   // brake for it.
   std::optional<float> VehicleAheadCap(float speed, float dt);
+  // The speed the agent may have after this step to give the way at a crossing or merge.
+  std::optional<float> CrossingCap(float dt);
   void WheelVisuals(float speed, float dt);
   void CheckInFront(float now);
   void SweepObstacles();
