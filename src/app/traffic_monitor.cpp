@@ -15,6 +15,7 @@
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/tram.h"
+#include "game/traffic/waypoint.h"
 #include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
@@ -51,6 +52,13 @@ std::string DoingOf(const A& a) {
   if (a.yielding_to) out += ", giving way to " + NameOf(a.yielding_to);
   if (a.semafor) out += a.semafor->isOn ? ", at a green head" : ", at a red head";
   if (a.semafor_ahead) out += ", braking for a head";
+  if (const Waypoint* node = a.curr_waypoint.get()) {
+    char route[160];
+    std::snprintf(route, sizeof route, ", to %s (branch %d of %d), throttle %.1f, steer %.1f",
+                  node->game_object().Name().c_str(), a.intersection_next_wp, node->NextCount(),
+                  a.inputTorque, a.inputSteer);
+    out += route;
+  }
   return out;
 }
 

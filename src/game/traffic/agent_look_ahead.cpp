@@ -43,17 +43,18 @@ constexpr float kStandingSpeed = 1;
 constexpr float kQueueSpeed = 2;
 
 // Whether a car or bike stands (or is about to stand) for something of its own: a red
-// head, a closed railway crossing, a pedestrian crossing in use, a body in front, or
-// another vehicle it gives way to or a junction it keeps out of. A standing vehicle
-// that gives way comes last too: the one it waits for goes, and it does not hold up a
-// third crossing in front of it.
+// head, a closed railway crossing, a pedestrian crossing in use, a body in front, a
+// junction it keeps out of; or stands giving way to another vehicle.
 template <class A>
-bool Held(const A& a, float speed) {
-  if ((a.semafor && !a.semafor->isOn) || a.semafor_ahead) return true;
-  if (a.caleferata && !a.caleferata->traffic_go) return true;
+path_conflict::Hold Held(const A& a, float speed) {
+  using path_conflict::Hold;
+  if ((a.semafor && !a.semafor->isOn) || a.semafor_ahead) return Hold::Own;
+  if (a.caleferata && !a.caleferata->traffic_go) return Hold::Own;
   if (a.trecere_pietoni && a.trecere_pietoni->CompareTag(road_tags::kTrafficStopTrecere))
-    return true;
-  return speed < kStandingSpeed && (a.obstacle || a.braking_for || a.yielding_to);
+    return Hold::Own;
+  if (speed >= kStandingSpeed) return Hold::None;
+  if (a.obstacle || a.braking_for || (a.yielding_to && a.keeping_out)) return Hold::Own;
+  return a.yielding_to ? Hold::GivingWay : Hold::None;
 }
 
 // The speed cap to stop `gap` short of a conflict area, a margin before it.
@@ -117,7 +118,7 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
   if (const auto* car = agent.GetComponent<AI_Car>()) {
     if (!car->go) return std::nullopt;
     path_conflict::Way w = WayOf(*car, *shell);
-    w.held = w.held || (car->lane && car->lane->occupied);
+    if (car->lane && car->lane->occupied) w.held = path_conflict::Hold::Own;
     return w;
   }
   if (const auto* bike = agent.GetComponent<AI_Bike>())
@@ -128,8 +129,10 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
 std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
                                  const engine::GameObject& agent,
                                  const engine::GameObject* also_self, std::uint32_t layers,
-                                 float dt, engine::Ref<engine::GameObject>& yielding_to) {
+                                 float dt, engine::Ref<engine::GameObject>& yielding_to,
+                                 bool& keeping_out) {
   yielding_to.reset();
+  keeping_out = false;
   const RouteAgent* route = agent.GetComponent<AI_Car>();
   if (!route) route = agent.GetComponent<AI_Bike>();
   const std::optional<path_conflict::Way> self = WayOfAgent(agent);
@@ -141,6 +144,7 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
 
   std::optional<float> cap;
   engine::GameObject* cap_for = nullptr;
+  bool cap_keeps_out = false;
   // The conflicts it goes first through: the nearest one's gap, and how far past its front
   // the farthest one ends.
   std::optional<float> first_gap;
@@ -183,10 +187,14 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
       if (stop && (!cap || *stop < *cap)) {
         cap = stop;
         cap_for = ahead->object;
+        cap_keeps_out = true;
       }
     }
   }
-  if (cap) yielding_to = cap_for;
+  if (cap) {
+    yielding_to = cap_for;
+    keeping_out = cap_keeps_out;
+  }
   return cap;
 }
 

@@ -39,10 +39,12 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent);
 // The speed cap for the crossing and merging traffic that `agent` gives way to, among the
 // AI vehicles on `layers` near it, or nothing; `yielding_to` names the vehicle it stops
 // short of. It also stops short of a conflict area it has the way through when the road
-// past the area is taken by a standing body, not to stand in the other's way.
+// past the area is taken by a standing body, not to stand in the other's way; then
+// `yielding_to` names that body and `keeping_out` is true.
 std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
                                  const engine::GameObject& agent,
                                  const engine::GameObject* also_self, std::uint32_t layers,
-                                 float dt, engine::Ref<engine::GameObject>& yielding_to);
+                                 float dt, engine::Ref<engine::GameObject>& yielding_to,
+                                 bool& keeping_out);
 
 }  // namespace agent_look_ahead

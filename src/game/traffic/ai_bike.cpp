@@ -97,6 +97,7 @@ void AI_Bike::KillMe() {
   semafor_ahead.reset();
   braking_for.reset();
   yielding_to.reset();
+  keeping_out = false;
   trecere_pietoni.reset();
   caleferata.reset();
   obstacles_in_front.clear();
@@ -210,10 +211,12 @@ std::optional<float> AI_Bike::VehicleAheadCap(float speed, float dt) {
 
 std::optional<float> AI_Bike::CrossingCap(float dt) {
   yielding_to.reset();
+  keeping_out = false;
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return std::nullopt;
   return agent_look_ahead::CrossingCap(*physics, game_object(), nullptr,
-                                       engine::LayerBit(kTrafficLayer), dt, yielding_to);
+                                       engine::LayerBit(kTrafficLayer), dt, yielding_to,
+                                       keeping_out);
 }
 
 void AI_Bike::DriveStep(float dt) {

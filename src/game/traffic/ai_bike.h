@@ -82,6 +82,7 @@ class AI_Bike : public engine::Component, public RouteAgent {
   engine::Ref<engine::GameObject> braking_for;
   // The vehicle the bike gives the way to at a crossing or merge, as for cars (AI_Car).
   engine::Ref<engine::GameObject> yielding_to;
+  bool keeping_out = false;  // `yielding_to` is a body past a junction it keeps out of
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool lights = false;

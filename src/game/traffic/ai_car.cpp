@@ -30,6 +30,10 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
+// A standing car given full throttle pulls away at once at this speed. Eased up from
+// rest, its first steps are a few centimetres a second, which the seams of the road's
+// surface swallow: the car would stand there with its throttle open for good.
+constexpr float kPullAway = 0.5f;
 
 bool IsVehicleOrPerson(const engine::GameObject& o) {
   return o.CompareTag(road_tags::kCar) || o.CompareTag(road_tags::kTraffic) ||
@@ -131,6 +135,7 @@ void AI_Car::KillMe() {
   semafor_ahead.reset();
   braking_for.reset();
   yielding_to.reset();
+  keeping_out = false;
   lane.reset();
   trecere_pietoni.reset();
   caleferata.reset();
@@ -320,7 +325,8 @@ void AI_Car::DriveStep(float dt) {
 
   Vec3 drive;
   if (inputTorque > 0.5f)
-    drive = n * engine::LerpF(speed, maxSpeed_toSet, 0.7f * dt);
+    drive = n * std::max(engine::LerpF(speed, maxSpeed_toSet, 0.7f * dt),
+                         std::min(kPullAway, maxSpeed_toSet));
   else if (inputTorque > 0.3f)
     drive = n * engine::LerpF(speed, 4.5f, dt);
   else if (inputTorque > 0)
@@ -391,10 +397,12 @@ std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
 
 std::optional<float> AI_Car::CrossingCap(float dt) {
   yielding_to.reset();
+  keeping_out = false;
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return std::nullopt;
   return agent_look_ahead::CrossingCap(*physics, game_object(), trailer.get(),
-                                       engine::LayerBit(kTrafficLayer), dt, yielding_to);
+                                       engine::LayerBit(kTrafficLayer), dt, yielding_to,
+                                       keeping_out);
 }
 
 void AI_Car::WheelVisuals(float speed, float dt) {

@@ -102,6 +102,7 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // it the way (or a standing body past a junction it would not get out of); none when
   // it goes first.
   engine::Ref<engine::GameObject> yielding_to;
+  bool keeping_out = false;  // `yielding_to` is a body past a junction it keeps out of
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;

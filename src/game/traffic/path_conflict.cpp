@@ -20,9 +20,6 @@ constexpr float kPlanDecel = 6;
 constexpr float kMinReach = 15;
 // A standing vehicle is taken to get going at this speed.
 constexpr float kStartSpeed = 1;
-// Where a vehicle stands for something of its own, it comes after every vehicle that
-// drives, by this much time.
-constexpr float kHeldSeconds = 1e6f;
 
 Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
@@ -54,12 +51,10 @@ void Closest(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, flo
 }
 
 // A vehicle's rank at a conflict: lower goes first.
-std::tuple<int, float> Rank(const Way& w, float along, float other_half_width) {
+std::tuple<int, int, float> Rank(const Way& w, float along, float other_half_width) {
   const float gap = GapTo(w, along, other_half_width);
-  if (gap <= 0) return {0, gap};
-  if (w.speed * w.speed > 2 * kCommitDecel * gap) return {0, gap};
-  const float time = gap / std::max(w.speed, kStartSpeed);
-  return {1, w.held ? kHeldSeconds + time : time};
+  if (gap <= 0 || w.speed * w.speed > 2 * kCommitDecel * gap) return {0, 0, gap};
+  return {1, static_cast<int>(w.held), gap / std::max(w.speed, kStartSpeed)};
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 //
 // At each such conflict the two are ranked the same way from either side: a vehicle whose
 // front is already in the conflict area, or too close to stop before it, goes first; then
-// the one that gets there sooner; a vehicle standing for something of its own (a red
-// head, a queue, another vehicle it gives way to) comes last, so a car waiting at a red
-// light holds up nobody crossing in front of it. The other gives way: it stops short of the
+// the one that gets there sooner; a vehicle standing to give way comes after those that
+// drive, and one standing for something of its own (a red head, a queue) comes last, so a
+// car waiting at a red light holds up nobody crossing in front of it. The other gives way: it stops short of the
 // area. A vehicle that has the way but would have to stop inside the area (the road past
 // it is full) stops short of it as well, and so leaves the junction to the crossing
 // traffic.
@@ -25,6 +25,13 @@ class Waypoint;
 
 namespace path_conflict {
 
+// Why a vehicle stands, if it does.
+enum class Hold {
+  None,
+  GivingWay,  // for another vehicle at a conflict: it goes once that one is through
+  Own,        // for something of its own: a red head, a queue, a junction it keeps out of
+};
+
 // The way a vehicle takes over the next stretch: a polyline on the ground from its rear
 // through its front and on through its route nodes.
 struct Way {
@@ -34,7 +41,7 @@ struct Way {
   float body_length = 0;  // rear to front: the first stretch of the way
   float half_width = 0;
   float speed = 0;        // m/s, along its heading
-  bool held = false;      // standing for something of its own
+  Hold held = Hold::None;
 };
 
 // A vehicle's way, `reach` past its front: along the route from `node`, taking `branch` at

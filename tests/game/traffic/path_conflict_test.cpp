@@ -77,12 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Straight({10, 0, 4}, {-1, 0, 0}), std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<MeetCase>& info) { return info.param.name; });
 
+using path_conflict::Hold;
+
 struct RankCase {
   const char* name;
   float self_rear, self_speed;  // self drives along -Z from z = rear, other along -X
-  bool self_held;
+  Hold self_held;
   float other_rear, other_speed;
-  bool other_held;
+  Hold other_held;
   bool self_gives_way;
 };
 
@@ -109,14 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
     Vehicles, Ranking,
     ::testing::Values(
         // Gaps to the area (rear - 4 m body - 1.3 m): 10 m is 4.7 m of gap, 20 m 14.7 m.
-        RankCase{"TheLaterOneGivesWay", 20, 5, false, 10, 5, false, true},
-        RankCase{"TheSoonerOneGoes", 10, 5, false, 20, 5, false, false},
-        RankCase{"AFastFarOneGoesBeforeASlowNearOne", 20, 10, false, 10, 1, false, false},
-        RankCase{"OneInTheAreaGoesFirst", 20, 5, false, 4.5f, 0, false, true},
-        RankCase{"OneThatCannotStopGoesFirst", 20, 5, false, 6, 6, false, true},
-        RankCase{"OneHeldAtARedHeadComesLast", 20, 5, false, 8, 0, true, false},
-        RankCase{"TwoHeldTakeTurnsBySoonerFirst", 8, 0, true, 9, 0, true, false},
-        RankCase{"ATieIsBrokenTheSameWayFromBothSides", 15, 5, false, 15, 5, false, false}),
+        RankCase{"TheLaterOneGivesWay", 20, 5, Hold::None, 10, 5, Hold::None, true},
+        RankCase{"TheSoonerOneGoes", 10, 5, Hold::None, 20, 5, Hold::None, false},
+        RankCase{"AFastFarOneGoesBeforeASlowNearOne", 20, 10, Hold::None, 10, 1, Hold::None,
+                 false},
+        RankCase{"OneInTheAreaGoesFirst", 20, 5, Hold::None, 4.5f, 0, Hold::None, true},
+        RankCase{"OneThatCannotStopGoesFirst", 20, 5, Hold::None, 6, 6, Hold::None, true},
+        RankCase{"OneHeldAtARedHeadComesLast", 20, 5, Hold::None, 8, 0, Hold::Own, false},
+        RankCase{"OneGivingWayComesAfterOneDriving", 20, 5, Hold::None, 8, 0, Hold::GivingWay,
+                 false},
+        // Standing to give way, it goes before one that stands for its own reasons: the
+        // two would otherwise wait for each other.
+        RankCase{"OneGivingWayGoesBeforeOneHeld", 12, 0, Hold::GivingWay, 8, 0, Hold::Own, false},
+        RankCase{"TwoHeldTakeTurnsBySoonerFirst", 8, 0, Hold::Own, 9, 0, Hold::Own, false},
+        RankCase{"ATieIsBrokenTheSameWayFromBothSides", 15, 5, Hold::None, 15, 5, Hold::None,
+                 false}),
     [](const ::testing::TestParamInfo<RankCase>& info) { return info.param.name; });
 
 class WayAlongTheRoute : public TrafficWorld {};
