@@ -99,13 +99,14 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
                                 const engine::BoxCollider& shell,
                                 const engine::GameObject* also_self, const Waypoint* node,
                                 int branch, std::uint32_t layers, float speed, float dt,
-                                engine::Ref<engine::GameObject>& braking_for) {
+                                engine::Ref<engine::GameObject>& braking_for, bool* seen) {
   const ShellFrame f = FrameOf(shell);
   // The front bumper, at the height of the bodies it looks for.
   const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
       f.Front(), f.heading, vehicle_ahead::LookAhead(speed), f.half_width + 0.3f, node, branch);
   const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
       physics, shell.game_object(), also_self, corridors.Strips(), layers);
+  if (seen) *seen = ahead.has_value();
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
   if (cap) braking_for = ahead->object;

@@ -25,12 +25,14 @@ std::optional<float> HeadCap(const engine::World& world, HeadList& heads,
                              engine::Ref<SemaforPart>& semafor_ahead);
 
 // The speed cap for the nearest body along the way to `node` (and on along `branch`), not
-// the agent itself nor `also_self`, among the colliders on `layers`; `braking_for` names it.
+// the agent itself nor `also_self`, among the colliders on `layers`; `braking_for` names it,
+// and `seen` (if given) tells whether any body was found, braked for or not.
 std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
                                 const engine::BoxCollider& shell,
                                 const engine::GameObject* also_self, const Waypoint* node,
                                 int branch, std::uint32_t layers, float speed, float dt,
-                                engine::Ref<engine::GameObject>& braking_for);
+                                engine::Ref<engine::GameObject>& braking_for,
+                                bool* seen = nullptr);
 
 // The way of an AI car or bike (`agent` carries an AI_Car or an AI_Bike with a box
 // shell), as its crossing look lays it out; nothing for any other object.

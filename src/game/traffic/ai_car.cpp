@@ -30,9 +30,10 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
-// A standing car given full throttle pulls away at once at this speed. Eased up from
-// rest, its first steps are a few centimetres a second, which the seams of the road's
-// surface swallow: the car would stand there with its throttle open for good.
+// A standing car given full throttle on a road with nothing down it pulls away at once at
+// this speed. Eased up from rest, its first steps are a few centimetres a second, which
+// the seams of the road's surface swallow: the car would stand there with its throttle
+// open for good. Behind another car it eases up as before, not to bump into it.
 constexpr float kPullAway = 0.5f;
 
 bool IsVehicleOrPerson(const engine::GameObject& o) {
@@ -325,8 +326,7 @@ void AI_Car::DriveStep(float dt) {
 
   Vec3 drive;
   if (inputTorque > 0.5f)
-    drive = n * std::max(engine::LerpF(speed, maxSpeed_toSet, 0.7f * dt),
-                         std::min(kPullAway, maxSpeed_toSet));
+    drive = n * engine::LerpF(speed, maxSpeed_toSet, 0.7f * dt);
   else if (inputTorque > 0.3f)
     drive = n * engine::LerpF(speed, 4.5f, dt);
   else if (inputTorque > 0)
@@ -360,6 +360,9 @@ void AI_Car::DriveStep(float dt) {
       drive = n * 0.0001f;
     else if (s > *cap)
       drive = drive * (*cap / s);
+  } else if (inputTorque > 0.5f && !obstacle && !body_ahead_) {
+    // Nothing down the road at all: it pulls away at once.
+    drive = n * std::max(engine::Dot(drive, n), std::min(kPullAway, maxSpeed_toSet));
   }
 
   b->SetVelocity({drive.x, v.y, drive.z});
@@ -388,11 +391,13 @@ std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {
 
 std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
   braking_for.reset();
+  body_ahead_ = false;
   const engine::PhysicsScene* physics = world().Physics();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!physics || !shell) return std::nullopt;
   return agent_look_ahead::VehicleCap(*physics, *shell, trailer.get(), curr_waypoint.get(),
-                                      intersection_next_wp, layermaskFLash, speed, dt, braking_for);
+                                      intersection_next_wp, layermaskFLash, speed, dt, braking_for,
+                                      &body_ahead_);
 }
 
 std::optional<float> AI_Car::CrossingCap(float dt) {

@@ -169,9 +169,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   void ShowBlinkers(const LampList& lamps, bool shown);
 
   std::mt19937 random_{0x7a11c};
-  bool counted_ = false;
-  std::optional<engine::Vec3> held_velocity_;  // the speed it had when the game paused  // counted
-                                               // by the spawner: KillMe gives the count back once
+  bool counted_ = false;  // counted by the spawner: KillMe gives the count back once
+  bool body_ahead_ = false;  // the look down the road saw a body, braking for it or not
+  std::optional<engine::Vec3> held_velocity_;  // the speed it had when the game paused
 };
 
 // The relay on the front sensor's object: its trigger events are the car's.
