@@ -57,6 +57,21 @@ path_conflict::Hold Held(const A& a, float speed) {
   return a.yielding_to ? Hold::GivingWay : Hold::None;
 }
 
+// Whether the agent `o` stands for `self` already: braking for it, giving way to it, or
+// holding it in its sensor. Then `self` goes, or the two would wait for each other.
+template <class A>
+bool WaitsFor(const A& a, const engine::GameObject& self) {
+  if (a.braking_for.get() == &self || a.yielding_to.get() == &self) return true;
+  return std::any_of(a.obstacles_in_front.begin(), a.obstacles_in_front.end(),
+                     [&](const auto& o) { return o.get() == &self; });
+}
+
+bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
+  if (const auto* car = o.GetComponent<AI_Car>()) return WaitsFor(*car, self);
+  if (const auto* bike = o.GetComponent<AI_Bike>()) return WaitsFor(*bike, self);
+  return false;
+}
+
 // The speed cap to stop `gap` short of a conflict area, a margin before it.
 std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, float dt) {
   return vehicle_ahead::SpeedCap(
@@ -163,7 +178,8 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
     if (!meet) continue;
     const float gap = path_conflict::GapTo(*self, meet->along_self, way->half_width);
     if (gap <= 0) continue;  // in the area already: it drives on out of it
-    if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position())) {
+    if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
+        WaitsFor(other, agent)) {
       first_gap = first_gap ? std::min(*first_gap, gap) : gap;
       clear_to = std::max(clear_to, meet->along_self + way->half_width + path_conflict::kWidthMargin);
       continue;
