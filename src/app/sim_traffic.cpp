@@ -155,11 +155,13 @@ void PrintTrafficText(const TrafficRunReport& report, std::ostream& out) {
   out << "AI collisions: " << t.collisions.size() << '\n';
   for (const AgentCollision& c : t.collisions)
     out << "  " << Seconds(c.t) << "  " << c.first << " and " << c.second << " at "
-        << Where(c.at) << '\n';
+        << Where(c.at) << '\n'
+        << "      " << c.first << ": " << c.first_doing << "; " << c.second << ": "
+        << c.second_doing << '\n';
   out << "stuck with a free road: " << t.stuck.size() << '\n';
   for (const StuckAgent& s : t.stuck)
     out << "  " << Seconds(s.t) << "  " << s.agent << " (" << s.kind << ") at " << Where(s.at)
-        << '\n';
+        << ", " << s.doing << '\n';
   out << "fingerprint: " << Hex(report.fingerprint) << '\n';
   out << std::fixed << std::setprecision(1) << report.simulated_seconds << " s simulated in "
       << std::setprecision(3) << report.wall_seconds << " s\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/traffic/ai_bike.h"
 #include "game/traffic/ai_car.h"
@@ -14,6 +15,7 @@
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/tram.h"
+#include "game/traffic/waypoint.h"
 #include "platform/object_pool.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
@@ -29,8 +31,43 @@ constexpr int kRefreshFrames = 50;
 
 float Axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
-std::string Label(const engine::GameObject& o, AgentKind kind) {
-  return o.Name() + " (" + KindName(kind) + ")";
+// Names of the pool's models repeat (every "traffic0" is one model), so the order the
+// monitor first saw the object in tells two of one model apart.
+std::string Label(const engine::GameObject& o, int order, AgentKind kind) {
+  return o.Name() + "#" + std::to_string(order) + " (" + KindName(kind) + ")";
+}
+
+std::string NameOf(const engine::Ref<engine::GameObject>& o) { return o ? o->Name() : ""; }
+
+// A car's or bike's speed and what it braked or gave way for, for the collision log.
+template <class A>
+std::string DoingOf(const A& a) {
+  std::string out;
+  const engine::RigidBody* body = a.body.get();
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%.1f m/s", body ? body->Velocity().Length() : 0.0f);
+  out = speed;
+  if (a.obstacle) out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
+  if (a.braking_for) out += ", braking for " + NameOf(a.braking_for);
+  if (a.yielding_to) out += ", giving way to " + NameOf(a.yielding_to);
+  if (a.semafor) out += a.semafor->isOn ? ", at a green head" : ", at a red head";
+  if (a.semafor_ahead) out += ", braking for a head";
+  if (const Waypoint* node = a.curr_waypoint.get()) {
+    char route[160];
+    std::snprintf(route, sizeof route, ", to %s (branch %d of %d), throttle %.1f, steer %.1f",
+                  node->game_object().Name().c_str(), a.intersection_next_wp, node->NextCount(),
+                  a.inputTorque, a.inputSteer);
+    out += route;
+  }
+  return out;
+}
+
+std::string Doing(const engine::Component* driver) {
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return DoingOf(*car);
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return DoingOf(*bike);
+  if (const auto* human = dynamic_cast<const AI_Human*>(driver))
+    return human->hit ? "down" : human->avoid_human ? "stepping aside" : "walking";
+  return "";
 }
 
 // Something the agent's sensor holds that is still there to wait for.
@@ -418,7 +455,8 @@ void TrafficMonitor::CheckStuck(Agent& agent, double now) {
   }
   if (!agent.stuck_counted && now - agent.still_since > kStuckSeconds) {
     agent.stuck_counted = true;
-    tally_.stuck.push_back({now, agent.object->Name(), KindName(agent.kind), at});
+    tally_.stuck.push_back(
+        {now, agent.object->Name(), KindName(agent.kind), at, Doing(agent.driver.get())});
   }
 }
 
@@ -447,8 +485,10 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
       if (overlap >= 0 || (was && overlap > -kContactEndGap)) {
         touching.insert(pair);
         if (!was)
-          tally_.collisions.push_back({now, Label(*ox, x.agent->kind), Label(*oy, y.agent->kind),
-                                       (x.shape.box.center + y.shape.box.center) * 0.5f});
+          tally_.collisions.push_back(
+              {now, Label(*ox, nx, x.agent->kind), Label(*oy, ny, y.agent->kind),
+               (x.shape.box.center + y.shape.box.center) * 0.5f, Doing(x.agent->driver.get()),
+               Doing(y.agent->driver.get())});
       }
     }
   }

@@ -44,14 +44,17 @@ struct RedLightPass {
 
 struct AgentCollision {
   double t = 0;
-  std::string first, second;  // agent names, "name (kind)"
+  std::string first, second;  // agent names, "name#order (kind)"
   engine::Vec3 at;            // half-way between the two
+  // What each was doing as they met: its speed and what it braked or gave way for.
+  std::string first_doing, second_doing;
 };
 
 struct StuckAgent {
   double t = 0;  // when it had stood 60 s
   std::string agent, kind;
   engine::Vec3 at;
+  std::string doing;  // what it braked or gave way for then, as for collisions
 };
 
 struct TrafficTally {

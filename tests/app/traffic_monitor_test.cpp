@@ -158,7 +158,12 @@ TEST_F(TrafficMonitorTest, TwoCarsPushedIntoEachOtherCountOneCollisionPerContact
   }
   RunFor(2);
   ASSERT_EQ(monitor.Tally().collisions.size(), 1u);
-  EXPECT_NE(monitor.Tally().collisions[0].first.find("traffic1"), std::string::npos);
+  const app::AgentCollision& hit = monitor.Tally().collisions[0];
+  EXPECT_NE(hit.first.find("traffic1"), std::string::npos);
+  // Two cars of one model are told apart, and the log says how fast each went.
+  EXPECT_NE(hit.first, hit.second);
+  EXPECT_NE(hit.first_doing.find("m/s"), std::string::npos) << hit.first_doing;
+  EXPECT_NE(hit.second_doing.find("m/s"), std::string::npos) << hit.second_doing;
   // Apart, then together again: a second contact.
   Put(b, {0, 0.2f, -8});
   RunFor(1);

@@ -80,8 +80,9 @@ TEST_P(TrafficSoak, TenMinutesRunNoRedHead) {
 // The checks below fail today for faults of the agents and maps, and are disabled until
 // those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
 //
-// Cars run into the back of others that stopped in front, cars and bikes touch in the
-// lanes, and cars that swung onto a pavement at a corner stand there among the walkers.
+// Cars give way at crossings and merges now, but a few still touch: a long truck that
+// stops for a tram with its body over the track is pushed back into the queue behind it,
+// and queues at a few junctions close up onto each other.
 TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
@@ -90,8 +91,8 @@ TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
   EXPECT_TRUE(r->tally.collisions.empty());
 }
 
-// On some of the generated maps a car stands for minutes with nothing in front and no
-// stop rule holding it.
+// On some of the generated maps a car still stands for a minute: behind a queue that a
+// vehicle giving way at a junction holds up, or waiting for a car that waits in turn.
 TEST_P(TrafficSoak, DISABLED_TenMinutesLeaveNoAgentStuckWithAFreeRoad) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();

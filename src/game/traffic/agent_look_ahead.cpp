@@ -1,16 +1,97 @@
 #include "game/traffic/agent_look_ahead.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "game/traffic/ai_bike.h"
+#include "game/traffic/ai_car.h"
+#include "game/traffic/cale_ferata.h"
+#include "game/traffic/road_tags.h"
 #include "game/traffic/vehicle_ahead.h"
+#include "game/traffic/waypoint.h"
 #include "platform/transform.h"
 
 namespace agent_look_ahead {
 namespace {
 
-engine::Vec3 FlatHeading(const engine::Transform& t) {
-  const engine::Vec3 f = t.Forward();
-  return engine::Vec3{f.x, 0, f.z}.Normalized();
+using engine::Vec3;
+
+Vec3 FlatHeading(const engine::Transform& t) {
+  const Vec3 f = t.Forward();
+  return Vec3{f.x, 0, f.z}.Normalized();
+}
+
+// Where a box shell is, with its extents in world units.
+struct ShellFrame {
+  Vec3 center;   // of the box, in the world
+  Vec3 heading;  // on the ground
+  float half_length = 0, half_width = 0;
+  Vec3 Front() const { return center + heading * half_length; }
+};
+
+ShellFrame FrameOf(const engine::BoxCollider& shell) {
+  const engine::Transform& t = shell.transform();
+  const Vec3 scale = t.LossyScale();
+  return {t.Position() + t.Rotation() * shell.center.Scaled(scale), FlatHeading(t),
+          shell.size.z * std::fabs(scale.z) * 0.5f, shell.size.x * std::fabs(scale.x) * 0.5f};
+}
+
+// Below this speed a vehicle braking for a body in front stands for it.
+constexpr float kStandingSpeed = 1;
+// A body past a conflict area that moves slower than this along the way fills the road.
+constexpr float kQueueSpeed = 2;
+
+// Whether a car or bike stands (or is about to stand) for something of its own: a red
+// head, a closed railway crossing, a pedestrian crossing in use, a body in front, a
+// junction it keeps out of; or stands giving way to another vehicle.
+template <class A>
+path_conflict::Hold Held(const A& a, float speed) {
+  using path_conflict::Hold;
+  if ((a.semafor && !a.semafor->isOn) || a.semafor_ahead) return Hold::Own;
+  if (a.caleferata && !a.caleferata->traffic_go) return Hold::Own;
+  if (a.trecere_pietoni && a.trecere_pietoni->CompareTag(road_tags::kTrafficStopTrecere))
+    return Hold::Own;
+  if (speed >= kStandingSpeed) return Hold::None;
+  if (a.obstacle || a.braking_for || (a.yielding_to && a.keeping_out)) return Hold::Own;
+  return a.yielding_to ? Hold::GivingWay : Hold::None;
+}
+
+// Whether the agent `o` stands for `self` already: braking for it, giving way to it, or
+// holding it in its sensor. Then `self` goes, or the two would wait for each other.
+template <class A>
+bool WaitsFor(const A& a, const engine::GameObject& self) {
+  if (a.braking_for.get() == &self || a.yielding_to.get() == &self) return true;
+  return std::any_of(a.obstacles_in_front.begin(), a.obstacles_in_front.end(),
+                     [&](const auto& o) { return o.get() == &self; });
+}
+
+bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
+  if (const auto* car = o.GetComponent<AI_Car>()) return WaitsFor(*car, self);
+  if (const auto* bike = o.GetComponent<AI_Bike>()) return WaitsFor(*bike, self);
+  return false;
+}
+
+// The speed cap to stop `gap` short of a conflict area, a margin before it.
+std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, float dt) {
+  return vehicle_ahead::SpeedCap(
+      {why, gap - path_conflict::kYieldMargin + vehicle_ahead::kStandOff, 0}, speed, dt);
+}
+
+// The way of the fastest traffic (a highway car at its top speed) reaches this far.
+const float kFastestReach = path_conflict::Reach(24) + 10;
+
+template <class A>
+path_conflict::Way WayOf(const A& a, const engine::BoxCollider& shell) {
+  const ShellFrame f = FrameOf(shell);
+  const engine::RigidBody* body = a.body.get();
+  const float speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
+  path_conflict::Way w = path_conflict::WayOf(
+      f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+      path_conflict::Reach(speed), a.curr_waypoint.get(), a.intersection_next_wp);
+  w.speed = speed;
+  w.held = Held(a, speed);
+  return w;
 }
 
 }  // namespace
@@ -18,12 +99,11 @@ engine::Vec3 FlatHeading(const engine::Transform& t) {
 std::optional<float> HeadCap(const engine::World& world, HeadList& heads,
                              const engine::BoxCollider& shell, float speed, float dt,
                              engine::Ref<SemaforPart>& semafor_ahead) {
-  const engine::Transform& t = shell.transform();
-  const engine::Vec3 heading = FlatHeading(t);
-  const float half_length = shell.size.z * std::fabs(t.LossyScale().z) * 0.5f;
-  const engine::Vec3 front = t.Position() + heading * (shell.center.z + half_length);
+  const ShellFrame f = FrameOf(shell);
+  // The front bumper, at the height of the body's origin, as the heads' slabs stand.
+  const Vec3 front{f.Front().x, shell.transform().Position().y, f.Front().z};
   const std::optional<HeadAhead> ahead =
-      head_ahead::Find(heads.Get(world), front, heading, head_ahead::LookAhead(speed));
+      head_ahead::Find(heads.Get(world), front, f.heading, head_ahead::LookAhead(speed));
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = head_ahead::SpeedCap(*ahead, speed, dt, world.clock().Time());
   if (cap) semafor_ahead = ahead->head;
@@ -34,22 +114,104 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
                                 const engine::BoxCollider& shell,
                                 const engine::GameObject* also_self, const Waypoint* node,
                                 int branch, std::uint32_t layers, float speed, float dt,
-                                engine::Ref<engine::GameObject>& braking_for) {
-  const engine::Transform& t = shell.transform();
-  const engine::Vec3 heading = FlatHeading(t);
-  const engine::Vec3 scale = t.LossyScale();
-  const float half_length = shell.size.z * std::fabs(scale.z) * 0.5f;
-  const float half_width = shell.size.x * std::fabs(scale.x) * 0.5f;
+                                engine::Ref<engine::GameObject>& braking_for, bool* seen) {
+  const ShellFrame f = FrameOf(shell);
   // The front bumper, at the height of the bodies it looks for.
-  const engine::Vec3 front = t.Position() + heading * (half_length - shell.center.z) +
-                             engine::Vec3{0, shell.center.y * std::fabs(scale.y), 0};
   const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
-      front, heading, vehicle_ahead::LookAhead(speed), half_width + 0.3f, node, branch);
+      f.Front(), f.heading, vehicle_ahead::LookAhead(speed), f.half_width + 0.3f, node, branch);
   const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
       physics, shell.game_object(), also_self, corridors.Strips(), layers);
+  if (seen) *seen = ahead.has_value();
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
   if (cap) braking_for = ahead->object;
+  return cap;
+}
+
+std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
+  const auto* shell = agent.GetComponent<engine::BoxCollider>();
+  if (!shell || shell->is_trigger) return std::nullopt;
+  if (const auto* car = agent.GetComponent<AI_Car>()) {
+    if (!car->go) return std::nullopt;
+    path_conflict::Way w = WayOf(*car, *shell);
+    if (car->lane && car->lane->occupied) w.held = path_conflict::Hold::Own;
+    return w;
+  }
+  if (const auto* bike = agent.GetComponent<AI_Bike>())
+    return bike->go ? std::optional(WayOf(*bike, *shell)) : std::nullopt;
+  return std::nullopt;
+}
+
+std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
+                                 const engine::GameObject& agent,
+                                 const engine::GameObject* also_self, std::uint32_t layers,
+                                 float dt, engine::Ref<engine::GameObject>& yielding_to,
+                                 bool& keeping_out) {
+  yielding_to.reset();
+  keeping_out = false;
+  const RouteAgent* route = agent.GetComponent<AI_Car>();
+  if (!route) route = agent.GetComponent<AI_Bike>();
+  const std::optional<path_conflict::Way> self = WayOfAgent(agent);
+  if (!route || !self || self->count < 3) return std::nullopt;
+  const Vec3 at = agent.transform().Position();
+  const Vec3 front = self->points[1];
+  const Vec3 heading = (front - self->points[0]) / self->body_length;
+  const float radius = path_conflict::Reach(self->speed) + kFastestReach;
+
+  std::optional<float> cap;
+  engine::GameObject* cap_for = nullptr;
+  bool cap_keeps_out = false;
+  // The conflicts it goes first through: the nearest one's gap, and how far past its front
+  // the farthest one ends.
+  std::optional<float> first_gap;
+  float clear_to = 0;
+  std::vector<const engine::GameObject*> seen;
+  for (engine::Collider* c : physics.OverlapSphere(front, radius, layers)) {
+    if (!c || c->is_trigger) continue;
+    engine::GameObject& other = c->game_object();
+    if (&other == &agent || &other == also_self) continue;
+    if (std::find(seen.begin(), seen.end(), &other) != seen.end()) continue;
+    seen.push_back(&other);
+    const std::optional<path_conflict::Way> way = WayOfAgent(other);
+    if (!way) continue;
+    const std::optional<path_conflict::Conflict> meet = path_conflict::Meet(*self, *way);
+    if (!meet) continue;
+    const float gap = path_conflict::GapTo(*self, meet->along_self, way->half_width);
+    if (gap <= 0) continue;  // in the area already: it drives on out of it
+    if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
+        WaitsFor(other, agent)) {
+      first_gap = first_gap ? std::min(*first_gap, gap) : gap;
+      clear_to = std::max(clear_to, meet->along_self + way->half_width + path_conflict::kWidthMargin);
+      continue;
+    }
+    const std::optional<float> stop = StopShort(&other, gap, self->speed, dt);
+    if (stop && (!cap || *stop < *cap)) {
+      cap = stop;
+      cap_for = &other;
+    }
+  }
+
+  // Going first through an area it could not leave would stand it in the other's way.
+  if (first_gap) {
+    const vehicle_ahead::Corridors past = vehicle_ahead::AlongRoute(
+        front, heading, clear_to + vehicle_ahead::kStandOff, self->half_width + 0.3f,
+        route->curr_waypoint.get(), route->intersection_next_wp);
+    const std::optional<VehicleAhead> ahead =
+        vehicle_ahead::Find(physics, agent, also_self, past.Strips(), layers);
+    if (ahead && ahead->speed_along < kQueueSpeed &&
+        ahead->distance < clear_to + vehicle_ahead::kStandOff) {
+      const std::optional<float> stop = StopShort(ahead->object, *first_gap, self->speed, dt);
+      if (stop && (!cap || *stop < *cap)) {
+        cap = stop;
+        cap_for = ahead->object;
+        cap_keeps_out = true;
+      }
+    }
+  }
+  if (cap) {
+    yielding_to = cap_for;
+    keeping_out = cap_keeps_out;
+  }
   return cap;
 }
 

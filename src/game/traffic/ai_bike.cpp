@@ -9,6 +9,7 @@
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/lamps.h"
 #include "game/traffic/agent_look_ahead.h"
+#include "game/traffic/ai_car.h"
 #include "game/traffic/head_ahead.h"
 #include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/road_tags.h"
@@ -95,6 +96,8 @@ void AI_Bike::KillMe() {
   semafor.reset();
   semafor_ahead.reset();
   braking_for.reset();
+  yielding_to.reset();
+  keeping_out = false;
   trecere_pietoni.reset();
   caleferata.reset();
   obstacles_in_front.clear();
@@ -206,6 +209,16 @@ std::optional<float> AI_Bike::VehicleAheadCap(float speed, float dt) {
                                       intersection_next_wp, engine::kAllLayers, speed, dt, braking_for);
 }
 
+std::optional<float> AI_Bike::CrossingCap(float dt) {
+  yielding_to.reset();
+  keeping_out = false;
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return std::nullopt;
+  return agent_look_ahead::CrossingCap(*physics, game_object(), nullptr,
+                                       engine::LayerBit(kTrafficLayer), dt, yielding_to,
+                                       keeping_out);
+}
+
 void AI_Bike::DriveStep(float dt) {
   engine::RigidBody* b = body.get();
   if (!b) return;
@@ -231,6 +244,7 @@ void AI_Bike::DriveStep(float dt) {
   if (const std::optional<float> cap = HeadAheadCap(speed, dt)) new_speed = std::min(new_speed, *cap);
   if (const std::optional<float> cap = VehicleAheadCap(speed, dt))
     new_speed = std::min(new_speed, *cap);
+  if (const std::optional<float> cap = CrossingCap(dt)) new_speed = std::min(new_speed, *cap);
   const engine::Vec3 heading = Flat(transform().Forward()).Normalized();
   b->SetVelocity(heading * std::max(new_speed, 0.0f) + engine::Vec3{0, v.y, 0});
   b->SetAngularVelocity({});

@@ -80,6 +80,9 @@ class AI_Bike : public engine::Component, public RouteAgent {
   engine::Ref<SemaforPart> semafor_ahead;
   // The vehicle or pedestrian down the road that the bike is braking for, if any.
   engine::Ref<engine::GameObject> braking_for;
+  // The vehicle the bike gives the way to at a crossing or merge, as for cars (AI_Car).
+  engine::Ref<engine::GameObject> yielding_to;
+  bool keeping_out = false;  // `yielding_to` is a body past a junction it keeps out of
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool lights = false;
@@ -117,6 +120,8 @@ class AI_Bike : public engine::Component, public RouteAgent {
   void DriveStep(float dt);
   std::optional<float> HeadAheadCap(float speed, float dt);
   std::optional<float> VehicleAheadCap(float speed, float dt);
+  // The speed the agent may have after this step to give the way at a crossing or merge.
+  std::optional<float> CrossingCap(float dt);
   void TurnTowardsTarget(float dt);
   void Rider(float speed);
   void WheelVisuals(float speed, float dt);

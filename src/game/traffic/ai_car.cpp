@@ -30,6 +30,11 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
+// A standing car given full throttle on a road with nothing down it pulls away at once at
+// this speed. Eased up from rest, its first steps are a few centimetres a second, which
+// the seams of the road's surface swallow: the car would stand there with its throttle
+// open for good. Behind another car it eases up as before, not to bump into it.
+constexpr float kPullAway = 0.5f;
 
 bool IsVehicleOrPerson(const engine::GameObject& o) {
   return o.CompareTag(road_tags::kCar) || o.CompareTag(road_tags::kTraffic) ||
@@ -130,6 +135,8 @@ void AI_Car::KillMe() {
   semafor.reset();
   semafor_ahead.reset();
   braking_for.reset();
+  yielding_to.reset();
+  keeping_out = false;
   lane.reset();
   trecere_pietoni.reset();
   caleferata.reset();
@@ -345,12 +352,17 @@ void AI_Car::DriveStep(float dt) {
   std::optional<float> cap = HeadAheadCap(speed, dt);
   if (const std::optional<float> behind = VehicleAheadCap(speed, dt))
     cap = cap ? std::min(*cap, *behind) : *behind;
+  if (const std::optional<float> crossing = CrossingCap(dt))
+    cap = cap ? std::min(*cap, *crossing) : *crossing;
   if (cap) {
     const float s = drive.Length();
     if (*cap <= 0)
       drive = n * 0.0001f;
     else if (s > *cap)
       drive = drive * (*cap / s);
+  } else if (inputTorque > 0.5f && !obstacle && !body_ahead_) {
+    // Nothing down the road at all: it pulls away at once.
+    drive = n * std::max(engine::Dot(drive, n), std::min(kPullAway, maxSpeed_toSet));
   }
 
   b->SetVelocity({drive.x, v.y, drive.z});
@@ -379,11 +391,23 @@ std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {
 
 std::optional<float> AI_Car::VehicleAheadCap(float speed, float dt) {
   braking_for.reset();
+  body_ahead_ = false;
   const engine::PhysicsScene* physics = world().Physics();
   const auto* shell = GetComponent<engine::BoxCollider>();
   if (!physics || !shell) return std::nullopt;
   return agent_look_ahead::VehicleCap(*physics, *shell, trailer.get(), curr_waypoint.get(),
-                                      intersection_next_wp, layermaskFLash, speed, dt, braking_for);
+                                      intersection_next_wp, layermaskFLash, speed, dt, braking_for,
+                                      &body_ahead_);
+}
+
+std::optional<float> AI_Car::CrossingCap(float dt) {
+  yielding_to.reset();
+  keeping_out = false;
+  const engine::PhysicsScene* physics = world().Physics();
+  if (!physics) return std::nullopt;
+  return agent_look_ahead::CrossingCap(*physics, game_object(), trailer.get(),
+                                       engine::LayerBit(kTrafficLayer), dt, yielding_to,
+                                       keeping_out);
 }
 
 void AI_Car::WheelVisuals(float speed, float dt) {

@@ -98,6 +98,11 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // The vehicle or pedestrian down the road that the car is braking for, beyond (or
   // before) its front sensor; none when the road ahead is clear for its speed.
   engine::Ref<engine::GameObject> braking_for;
+  // The vehicle whose way crosses or joins the car's that the car stops short of, giving
+  // it the way (or a standing body past a junction it would not get out of); none when
+  // it goes first.
+  engine::Ref<engine::GameObject> yielding_to;
+  bool keeping_out = false;  // `yielding_to` is a body past a junction it keeps out of
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;
@@ -154,6 +159,8 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // The speed the car may have after this step not to run into what is ahead, if it must
   // brake for it.
   std::optional<float> VehicleAheadCap(float speed, float dt);
+  // The speed the agent may have after this step to give the way at a crossing or merge.
+  std::optional<float> CrossingCap(float dt);
   void WheelVisuals(float speed, float dt);
   void CheckInFront(float now);
   void SweepObstacles();
@@ -162,9 +169,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   void ShowBlinkers(const LampList& lamps, bool shown);
 
   std::mt19937 random_{0x7a11c};
-  bool counted_ = false;
-  std::optional<engine::Vec3> held_velocity_;  // the speed it had when the game paused  // counted
-                                               // by the spawner: KillMe gives the count back once
+  bool counted_ = false;  // counted by the spawner: KillMe gives the count back once
+  bool body_ahead_ = false;  // the look down the road saw a body, braking for it or not
+  std::optional<engine::Vec3> held_velocity_;  // the speed it had when the game paused
 };
 
 // The relay on the front sensor's object: its trigger events are the car's.

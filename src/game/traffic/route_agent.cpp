@@ -72,8 +72,12 @@ void RouteAgent::Advance(Waypoint& passed, std::mt19937& random) {
       Waypoint* b = a ? a->Next(0) : nullptr;
       if (a && !a->is_intersection && b && !b->is_intersection) SlowDownOnTurn(*b);
     }
-  } else if (intersection_next_wp >= 0 && intersection_next_wp < count) {
-    // A remembered index beyond the branches leaves the target as it is.
+  } else if (count >= 2) {
+    // An index from an earlier life beyond this fork's branches (an agent spawned on the
+    // fork draws none) would keep the fork as the target for ever, the agent circling it
+    // on its last inputs: it draws one of the fork's own branches instead.
+    if (intersection_next_wp < 0 || intersection_next_wp >= count)
+      intersection_next_wp = std::uniform_int_distribution<int>(0, count - 1)(random);
     if (Waypoint* next = passed.Next(intersection_next_wp)) {
       curr_waypoint = next;
       OnBranchTaken();

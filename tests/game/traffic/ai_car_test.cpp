@@ -311,6 +311,24 @@ TEST_F(AiCarTest, SpeedFollowsTheZoneAndTheHighwayBendReduction) {
   EXPECT_FLOAT_EQ(car.max_speed_allowed, 2);
 }
 
+// From a stop the car pulls away at once at walking pace: eased up from rest its first
+// steps were a few centimetres a second, which a seam of the road's surface swallowed, and
+// the car stood there with the throttle open for good.
+TEST_F(AiCarTest, AStandingCarPullsAwayAtWalkingPaceInEveryZone) {
+  for (int zone : {kZoneNormal, kZoneSlow, kZoneHighway}) {
+    SCOPED_TRACE(zone);
+    AI_Car& car = SpawnCar(1, {static_cast<float>(zone) * 10, 0, 0}, 0, nullptr);
+    car.zone = zone;
+    car.inputTorque = 1;
+    RunTo(Now() + 0.06);
+    const engine::Vec3 v = car.body->Velocity();
+    const float along = engine::Dot(v, car.transform().Forward());
+    EXPECT_GE(along, 0.45f);
+    EXPECT_LE(along, 1.5f);
+    car.KillMe();
+  }
+}
+
 TEST_F(AiCarTest, CruisesAtTheNormalZoneSpeedOnAStraightRoad) {
   AI_Car& car = CarOnRoad();
   RunTo(10);

@@ -199,21 +199,21 @@ TEST_F(BranchTest, EveryBranchIsDrawnAndNoneBeyond) {
   EXPECT_EQ(taken[0] + taken[1] + taken[2], 300);
 }
 
-TEST_F(BranchTest, ARememberedIndexBeyondTheBranchesKeepsTheForkAsTarget) {
-  agent->curr_waypoint = fork;
-  agent->intersection_next_wp = 3;
-  Place({0, 0, -29});
-  EXPECT_EQ(Step(), RouteStep::Advanced);
-  EXPECT_EQ(Target(), "fork");
-  EXPECT_EQ(agent->branches_taken, 0);
-  // Driven on past it, the agent turns back towards it.
-  Place({0, 0, -40});
-  EXPECT_EQ(Step(), RouteStep::Steering);
-  EXPECT_EQ(Target(), "fork");
-  EXPECT_NEAR(agent->inputSteer, 0, 1e-4f);  // straight behind: no sideways share
-  Place({1, 0, -40});
-  EXPECT_EQ(Step(), RouteStep::Steering);
-  EXPECT_LT(agent->inputSteer, 0);  // the fork now lies behind and to the left
+TEST_F(BranchTest, ARememberedIndexBeyondTheBranchesIsDrawnAgainAtTheFork) {
+  // Left from an earlier life at a fork of more branches: kept, the fork would stay the
+  // target and the agent circle it for ever.
+  for (int stale : {3, 7, -1}) {
+    SCOPED_TRACE(stale);
+    agent->curr_waypoint = fork;
+    agent->intersection_next_wp = stale;
+    agent->branches_taken = 0;
+    Place({0, 0, -29});
+    EXPECT_EQ(Step(), RouteStep::Advanced);
+    EXPECT_NE(Target(), "fork");
+    EXPECT_GE(agent->intersection_next_wp, 0);
+    EXPECT_LT(agent->intersection_next_wp, 3);
+    EXPECT_EQ(agent->branches_taken, 1);
+  }
 }
 
 TEST_F(BranchTest, AnIndexLeftFromAnEarlierLifeIsUsedAtAForkReachedFirst) {

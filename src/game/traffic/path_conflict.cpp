@@ -1,0 +1,155 @@
+#include "game/traffic/path_conflict.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "game/traffic/waypoint.h"
+#include "platform/transform.h"
+
+namespace path_conflict {
+namespace {
+
+using engine::Vec3;
+
+// Ways this close where they meet cross there.
+constexpr float kCrossing = 0.25f;
+// Braking a vehicle plans with, as the look down the lane does.
+constexpr float kPlanDecel = 6;
+// The least way laid out past the front: a junction's width and a little more.
+constexpr float kMinReach = 15;
+// A standing vehicle is taken to get going at this speed.
+constexpr float kStartSpeed = 1;
+
+Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
+
+// The closest points of two segments on the ground, as parameters 0..1 along each.
+void Closest(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s, float& t) {
+  const Vec3 d1 = Flat(p1 - p0), d2 = Flat(q1 - q0), r = Flat(p0 - q0);
+  const float a = engine::Dot(d1, d1), e = engine::Dot(d2, d2), f = engine::Dot(d2, r);
+  s = t = 0;
+  if (a <= 1e-8f && e <= 1e-8f) return;
+  if (a <= 1e-8f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+    return;
+  }
+  const float c = engine::Dot(d1, r);
+  if (e <= 1e-8f) {
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+    return;
+  }
+  const float b = engine::Dot(d1, d2), denom = a * e - b * b;
+  s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+  t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+  } else if (t > 1) {
+    t = 1;
+    s = std::clamp((b - c) / a, 0.0f, 1.0f);
+  }
+}
+
+// A vehicle's rank at a conflict: lower goes first.
+std::tuple<int, int, float> Rank(const Way& w, float along, float other_half_width) {
+  const float gap = GapTo(w, along, other_half_width);
+  if (gap <= 0 || w.speed * w.speed > 2 * kCommitDecel * gap) return {0, 0, gap};
+  return {1, static_cast<int>(w.held), gap / std::max(w.speed, kStartSpeed)};
+}
+
+}  // namespace
+
+float Reach(float speed) { return std::max(kMinReach, speed * speed / (2 * kPlanDecel) + 8); }
+
+Way WayOf(const Vec3& rear, const Vec3& heading, float body_length, float half_width, float reach,
+          const Waypoint* node, int branch) {
+  Way w;
+  w.body_length = body_length;
+  w.half_width = half_width;
+  const Vec3 front = rear + heading * body_length;
+  w.points[w.count++] = rear;
+  w.points[w.count++] = front;
+  float left = reach;
+  bool branch_known = true;
+  while (node && left > 0 && w.count < Way::kMaxPoints) {
+    const Vec3 at = node->transform().Position();
+    const Vec3 last = w.points[w.count - 1];
+    const Vec3 step = Flat(at - last);
+    const float length = step.Length();
+    // A node beside or behind the front is as good as passed: the way goes on from there.
+    const bool ahead = w.count > 2 || engine::Dot(Flat(at - front), heading) > 0.5f;
+    if (ahead && length > 0.05f) {
+      if (length >= left) {
+        w.points[w.count++] = last + (at - last) * (left / length);
+        break;
+      }
+      w.points[w.count++] = at;
+      left -= length;
+    }
+    const int count = node->NextCount();
+    if (count >= 2) {
+      // Only the branch of the node driven to is drawn; and a drawn branch is drawn again
+      // when the node after it branches too.
+      if (!branch_known) break;
+      const Waypoint* first = node->Next(0);
+      if (first && first->NextCount() >= 2) break;
+      node = node->Next(branch);
+    } else {
+      node = node->Next(0);
+    }
+    branch_known = false;
+  }
+  return w;
+}
+
+std::optional<Conflict> Meet(const Way& self, const Way& other) {
+  std::optional<Conflict> best;
+  bool best_crosses = false;
+  const float touch = self.half_width + other.half_width + kWidthMargin;
+  float along_self = 0;
+  for (std::size_t i = 0; i + 1 < self.count; ++i) {
+    const Vec3 &p0 = self.points[i], &p1 = self.points[i + 1];
+    const float len_p = Flat(p1 - p0).Length();
+    float along_other = 0;
+    for (std::size_t j = 0; j + 1 < other.count; ++j) {
+      const Vec3 &q0 = other.points[j], &q1 = other.points[j + 1];
+      const float len_q = Flat(q1 - q0).Length();
+      if (len_p > 1e-3f && len_q > 1e-3f) {
+        float s, t;
+        Closest(p0, p1, q0, q1, s, t);
+        const Vec3 a = p0 + (p1 - p0) * s, b = q0 + (q1 - q0) * t;
+        const float cos = engine::Dot(Flat(p1 - p0), Flat(q1 - q0)) / (len_p * len_q);
+        const float sum = along_self + s * len_p + along_other + t * len_q;
+        const float apart = Flat(a - b).Length();
+        // Where the ways cross is the conflict; where they only come near each other
+        // (a way ending beside the other, a shallow merge) it is the nearest place. A
+        // way's end near the other is not taken for a place before the crossing.
+        const bool crosses = apart < kCrossing;
+        if (apart < touch && std::fabs(cos) < kAlongCos && std::fabs(a.y - b.y) < kLevelGap &&
+            (!best || (crosses && !best_crosses) ||
+             (crosses == best_crosses && sum < best->along_self + best->along_other))) {
+          best = Conflict{along_self + s * len_p, along_other + t * len_q, (a + b) * 0.5f};
+          best_crosses = crosses;
+        }
+      }
+      along_other += len_q;
+    }
+    along_self += len_p;
+  }
+  return best;
+}
+
+float GapTo(const Way& self, float along, float other_half_width) {
+  return along - self.body_length - other_half_width - kWidthMargin;
+}
+
+bool GivesWay(const Way& self, const Way& other, const Conflict& c, const Vec3& self_at,
+              const Vec3& other_at) {
+  const auto mine = Rank(self, c.along_self, other.half_width);
+  if (std::get<0>(mine) == 0) return false;  // in it, or past stopping: it goes on
+  const auto theirs = Rank(other, c.along_other, self.half_width);
+  if (theirs != mine) return theirs < mine;
+  return std::tie(other_at.x, other_at.z) < std::tie(self_at.x, self_at.z);
+}
+
+}  // namespace path_conflict
