@@ -50,6 +50,7 @@ void AI_Human::Initiate(AI_TrafficHumans* spawner, const engine::Vec3& first_end
   }
   avoid_human = false;
   waiting_for_vehicle = false;
+  blocked_for_ = 0;
   humans_in_way_.clear();
   if (engine::Animator* a = animator.get()) a->SetEnabled(true);
   waypoints = {first_end, second_end};
@@ -229,8 +230,27 @@ void AI_Human::Walk(float dt) {
   const std::vector<VehicleArea> vehicles = VehiclesAround();
   const Vec3 at = t.Position();
   waiting_for_vehicle = false;
+  if (vehicles.empty()) blocked_for_ = 0;
   if (!vehicles.empty()) {
-    const Vec3 wanted = Flat(target * Vec3::Forward());
+    Vec3 wanted = Flat(target * Vec3::Forward());
+    const bool end_covered = std::any_of(vehicles.begin(), vehicles.end(), [&](const VehicleArea& a) {
+      return a.SignedDistance(End()) <= 0;
+    });
+    const bool blocked =
+        wanted.SqrLength() > 1e-8f && !WayClear(vehicles, at, wanted.Normalized(), kWayAhead);
+    blocked_for_ = blocked ? blocked_for_ + dt : 0;
+    if (blocked && !avoid_human && (end_covered || blocked_for_ > kGiveUpAfter)) {
+      // A vehicle stands on the end itself, or has barred the way to it for a while: this
+      // is as far as the walk goes this time. Circling round the vehicle would only meet
+      // others doing so.
+      curr_wp = (curr_wp + 1) % 2;
+      blocked_for_ = 0;
+      const Vec3 back = Flat(End() - at);
+      if (back.SqrLength() > 1e-8f) {
+        target = engine::Quat::LookRotation(back);
+        wanted = back.Normalized();
+      }
+    }
     if (wanted.SqrLength() > 1e-8f && !WayClear(vehicles, at, wanted.Normalized(), kWayAhead)) {
       // Round the vehicle on the side away from the nearest one first.
       const VehicleArea* nearest = &vehicles.front();

@@ -46,6 +46,8 @@ class AI_Human : public engine::Component {
   static constexpr float kWayAhead = 1.2f;
   static constexpr float kForesee = 0.8f;  // seconds
   static constexpr float kVehicleLookout = 8;
+  // Its way on barred by vehicles this long (game seconds), it turns back.
+  static constexpr float kGiveUpAfter = 3;
   // The body's radius when its main collider is not a capsule.
   static constexpr float kBodyRadius = 0.3f;
 
@@ -111,6 +113,7 @@ class AI_Human : public engine::Component {
   static bool WayClear(const std::vector<VehicleArea>& areas, const engine::Vec3& from,
                        const engine::Vec3& direction, float length);
   float BodyRadius() const;
+  float blocked_for_ = 0;  // game seconds its way on has been barred by a vehicle
   // The end walked towards; an index other than 0 counts as 1.
   const engine::Vec3& End() const { return waypoints[curr_wp == 0 ? 0 : 1]; }
 

@@ -225,6 +225,42 @@ TEST_F(HumanTest, LetsACarDrivingAcrossItsWayPassThenGoesOn) {
   EXPECT_LT(At(h).z, -8);  // and the walker went on after it
 }
 
+// A tram or car standing on the end it walks to: it turns back there instead of circling
+// round the vehicle for good.
+TEST_F(HumanTest, TurnsBackWhereAVehicleStandsOnItsEnd) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 12}, {0, 0, -8}, 1);
+  engine::GameObject& tram = Box("tram", {0, 1, -9}, road_tags::kTraffic, {2.5f, 2, 10});
+  float closest = 100, farthest_back = -100;
+  bool turned = false;
+  for (int i = 0; i < 400; ++i) {  // 8 s
+    Frames(1);
+    closest = std::min(closest, Clearance(At(h), tram));
+    if (h.curr_wp == 0) turned = true;
+    if (turned) farthest_back = std::max(farthest_back, At(h).z);
+  }
+  EXPECT_TRUE(turned);
+  EXPECT_GT(closest, 0.1f);
+  EXPECT_GT(farthest_back, 8);  // walked most of the way back to its other end
+}
+
+// A long vehicle standing across its way: after a while of trying to get round, it turns
+// back rather than wander along the vehicle.
+TEST_F(HumanTest, TurnsBackWhenAVehicleBarsItsWayForAWhile) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -10}, 1);
+  engine::GameObject& bus = Box("bus", {0, 1, -4}, road_tags::kTraffic, {24, 2, 2.5f});
+  float closest = 100, widest = 0;
+  bool turned = false;
+  for (int i = 0; i < 500; ++i) {  // 10 s
+    Frames(1);
+    closest = std::min(closest, Clearance(At(h), bus));
+    widest = std::max(widest, std::fabs(At(h).x));
+    turned |= h.curr_wp == 0;
+  }
+  EXPECT_TRUE(turned);
+  EXPECT_GT(closest, 0.1f);
+  EXPECT_LT(widest, 9);  // gave up well before the bus's end
+}
+
 TEST_F(HumanTest, WaitsWhenEveryWayOnRunsIntoACar) {
   // Boxed in: a car on each side and one ahead, all standing.
   AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
