@@ -126,20 +126,22 @@ void TrecerePietoni::OnLateUpdate() {
   if (!h) return;
   const Vec3 p = h->transform().Position();
   const bool on_crossing = Inside(trigger_masini, p);
-  bool stepping_on = false;
+  bool stepping_on = false, at_kerb = false;
   if (const engine::BoxCollider* area = trigger_masini.get(); area && !on_crossing) {
     const float distance = DistanceOutside(*area, p);
-    // Standing still at the kerb counts as about to step on; walking off it does not.
-    stepping_on = distance <= kStepOnReach && distance <= last_distance_ + 1e-4f;
+    // Standing still at the kerb counts as coming to the crossing; walking off it does not.
+    const bool coming = distance <= last_distance_ + 1e-4f;
+    at_kerb = coming && distance <= kKerbReach;
+    stepping_on = coming && distance <= kStepOnReach;
     last_distance_ = distance;
   } else {
     last_distance_ = 0;
   }
 
-  // The walker waits at the kerb for a vehicle that can no longer stop; the stop zones
-  // already hold the ones behind it.
+  // The walker waits at the kerb for a vehicle on the crossing or too close to stop. Once
+  // stepping on it goes on: the stop zones hold the cars from then on.
   PathMover* mover = path_script.get();
-  const bool hold = !hit_ && stepping_on && VehicleCommitted();
+  const bool hold = !hit_ && at_kerb && !stepping_on && VehicleCommitted();
   if (mover && hold != holding_) {
     if (hold) {
       mover->Pause();
@@ -150,7 +152,9 @@ void TrecerePietoni::OnLateUpdate() {
   holding_ = hold && mover;
 
   TagZone(trigger_om, on_crossing, road_tags::kTrecerePietoni);
-  const bool claimed = on_crossing || stepping_on;
+  // Waiting itself, the walker holds nobody: a car queued across the crossing would
+  // otherwise hold the other direction for as long as the queue stands.
+  const bool claimed = on_crossing || (stepping_on && !holding_);
   for (const engine::Ref<engine::BoxCollider>* stop : {&traffic_stop_0, &traffic_stop_1}) {
     const engine::BoxCollider* zone = stop->get();
     if (!zone) continue;

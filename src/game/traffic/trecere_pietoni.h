@@ -4,8 +4,9 @@
 // direction must wait. A stop zone laid on the crossing itself waits while the walker is
 // inside it; one laid before the crossing, in its lane, waits while the walker is on the
 // crossing or stepping onto it. A walker about to step onto the crossing holds at the kerb
-// while a vehicle is on the crossing or too close to stop for it, so the crossing is the
-// walker's only once the cars have stopped short of it. A vehicle hitting the walker knocks
+// while a vehicle is on the crossing or too close to stop for it, and holds no traffic
+// while it waits: the crossing is the walker's once no car is committed to it, and the cars
+// arriving then stop short of it. A vehicle hitting the walker knocks
 // it down for the rest of the drive; the tags then keep following where it lies.
 #pragma once
 
@@ -21,8 +22,12 @@
 class TrecerePietoni : public engine::Component {
  public:
   // Closer than this to the crossing area and walking towards it, the walker is stepping
-  // onto the crossing: the stop zones before it wait from now on.
-  static constexpr float kStepOnReach = 1.0f;
+  // onto the crossing: the stop zones before it wait from now on. A driver takes a walker
+  // this close for one about to cross, so it never waits for a vehicle nearer than this.
+  static constexpr float kStepOnReach = 1.3f;
+  // Coming to the crossing, from this close to its area to kStepOnReach, the walker waits
+  // for a vehicle that is on the crossing or too close to stop.
+  static constexpr float kKerbReach = 2.5f;
   // A vehicle whose centre is this close to the crossing area and that still drives
   // towards it faster than kCommittedSpeed will not stop in front of it any more.
   static constexpr float kApproachReach = 8.0f;

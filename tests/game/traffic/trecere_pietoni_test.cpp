@@ -254,9 +254,10 @@ TEST_F(CrossingWithStopZonesAhead, TheStopZonesHoldTrafficWhileTheWalkerStepsOnA
 }
 
 TEST_F(CrossingWithStopZonesAhead, TheWalkerWaitsAtTheKerbForACarTooCloseToStopThenCrosses) {
-  // It reaches the kerb after about 0.8 s; the car is then 9 m off and still driving on.
-  engine::GameObject& car = Car({-14, 1, -2}, {6, 0, 0});
-  bool held = false, tagged_while_held = true;
+  // The walker sets off from its end, 2 m off the crossing, with the car 7.5 m off it and
+  // driving on: too close to stop.
+  engine::GameObject& car = Car({-9, 1, -2}, {6, 0, 0});
+  bool held = false, untagged_while_held = true;
   for (int i = 0; i < 300; ++i) {  // 6 s
     world.Tick(kStep);
     if (CarOverCrossing(car)) {
@@ -264,12 +265,12 @@ TEST_F(CrossingWithStopZonesAhead, TheWalkerWaitsAtTheKerbForACarTooCloseToStopT
     }
     if (crossing->Holding()) {
       held = true;
-      EXPECT_LT(WalkerZ(), -4.3f);
-      tagged_while_held &= Tags() == "U traffic_stop_trecere traffic_stop_trecere";
+      EXPECT_LT(WalkerZ(), -5.2f);  // clear of the crossing for drivers too
+      untagged_while_held &= Tags() == "U U U";  // waiting, it holds no traffic
     }
   }
   EXPECT_TRUE(held);
-  EXPECT_TRUE(tagged_while_held);
+  EXPECT_TRUE(untagged_while_held);
   EXPECT_FALSE(crossing->Holding());
   EXPECT_FALSE(walk->IsPaused());
   EXPECT_GT(car.transform().Position().x, 3.5f);  // gone past
@@ -286,7 +287,7 @@ TEST_F(CrossingWithStopZonesAhead, ACarStandingAtItsStopZoneDoesNotHoldTheWalker
 }
 
 TEST_F(CrossingWithStopZonesAhead, AWalkerKnockedDownWhileWaitingIsNotSentOnAfterTheCar) {
-  engine::GameObject& car = Car({-14, 1, -2}, {6, 0, 0});
+  engine::GameObject& car = Car({-9, 1, -2}, {6, 0, 0});
   while (!crossing->Holding() && world.clock().Time() < 3) world.Tick(kStep);
   ASSERT_TRUE(crossing->Holding());
   crossing->Hit();
