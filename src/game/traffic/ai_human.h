@@ -9,6 +9,11 @@
 // body parts, whose colliders are off while walking; knocked down, they are switched on
 // and the body is simulated, so the figure falls and tumbles as one piece.
 //
+// It keeps clear of vehicles, standing or moving: each frame it looks for their bodies round
+// it, foresees where a moving one will be a moment later, and when its way runs into one it
+// turns aside round it, or stands and waits when every way on is blocked. It never steps
+// closer to a vehicle it is already too close to.
+//
 // Its sensor is a trigger on a child object with its own kinematic body, so the sensor's
 // events are its own (HumanSensor relays them here): another pedestrian in its way, not one
 // whose sensor touches this pedestrian's body.
@@ -34,6 +39,17 @@ class AI_Human : public engine::Component {
   // Closer than this to an end, the pedestrian walks back towards the other one.
   static constexpr float kEndReached = 0.5f;
   static constexpr float kDespawnCheckInterval = 3;  // game seconds
+  // Keeping clear of vehicles: the gap left between its body and a vehicle's box, how far
+  // ahead its way is tried, how long ahead a moving vehicle is foreseen, and how far round
+  // it vehicles are looked for.
+  static constexpr float kVehicleGap = 0.35f;
+  static constexpr float kWayAhead = 1.2f;
+  static constexpr float kForesee = 0.8f;  // seconds
+  static constexpr float kVehicleLookout = 8;
+  // Its way on barred by vehicles this long (game seconds), it turns back.
+  static constexpr float kGiveUpAfter = 3;
+  // The body's radius when its main collider is not a capsule.
+  static constexpr float kBodyRadius = 0.3f;
 
   // --- authored parts of the model ---
   engine::Ref<engine::GameObject> human;        // the body parts that form the ragdoll
@@ -49,6 +65,7 @@ class AI_Human : public engine::Component {
   float speed = 2;                          // metres per second
   float despawn_distance = 250;
   bool avoid_human = false;
+  bool waiting_for_vehicle = false;  // every way on runs into a vehicle: it stands
   std::vector<engine::Ref<engine::GameObject>> obstacles_in_front;  // kept, not acted on
   bool hit = false;
   bool go = false;
@@ -85,6 +102,18 @@ class AI_Human : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> humans_in_way_;
   bool Paused() const;
   void Walk(float dt);
+  // A vehicle's body on the ground, grown by this pedestrian's radius and gap.
+  struct VehicleArea {
+    engine::Vec3 center, right, forward;  // flat: y is 0
+    float half_right = 0, half_forward = 0;
+    float SignedDistance(const engine::Vec3& p) const;
+  };
+  std::vector<VehicleArea> VehiclesAround() const;
+  // Whether walking `direction` from here keeps clear of every area.
+  static bool WayClear(const std::vector<VehicleArea>& areas, const engine::Vec3& from,
+                       const engine::Vec3& direction, float length);
+  float BodyRadius() const;
+  float blocked_for_ = 0;  // game seconds its way on has been barred by a vehicle
   // The end walked towards; an index other than 0 counts as 1.
   const engine::Vec3& End() const { return waypoints[curr_wp == 0 ? 0 : 1]; }
 

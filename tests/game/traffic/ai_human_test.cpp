@@ -1,10 +1,11 @@
 // The pedestrian: walking its segment back and forth, the strict turn-back distance,
-// turning aside from another pedestrian, knocked down by the player and cleared away once
+// turning aside from another pedestrian, keeping clear of standing and moving cars, knocked down by the player and cleared away once
 // the player is far, walking again in a later life of its pooled object, and pausing.
 #include "game/traffic/ai_human.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/traffic/ai_traffic_humans.h"
@@ -143,15 +144,144 @@ TEST_F(HumanTest, KeepsTurningAsideWhileAnyPedestrianIsInItsWay) {
   EXPECT_FALSE(h.avoid_human);
 }
 
-TEST_F(HumanTest, VehiclesInItsWayAreKeptButDoNotStopIt) {
+// How far the walker's body (radius 0.3) keeps from an upright box, on the ground.
+float Clearance(const Vec3& walker, const engine::GameObject& box) {
+  const Vec3 c = box.transform().Position();
+  const Vec3 half = box.GetComponent<engine::BoxCollider>()->size * 0.5f;
+  const float dx = std::max(std::fabs(walker.x - c.x) - half.x, 0.0f);
+  const float dz = std::max(std::fabs(walker.z - c.z) - half.z, 0.0f);
+  return std::sqrt(dx * dx + dz * dz) - 0.3f;
+}
+
+struct StandingCarCase {
+  const char* name;
+  Vec3 at;          // the car's centre; the walker goes from z = 0 to z = -30 along x = 0
+  const char* tag;  // a traffic car or the player's
+};
+
+// The walker goes round a car standing in its way, on whichever side, without touching it,
+// and gets to the far end of its segment. The car alongside is the kind pushed onto the
+// kerb of a pavement.
+TEST_F(HumanTest, GoesRoundAStandingCarWithoutTouchingIt) {
+  const StandingCarCase cases[] = {
+      {"square in its way", {0, 0.75f, -6}, road_tags::kTraffic},
+      {"a little to its left", {-0.8f, 0.75f, -6}, road_tags::kTraffic},
+      {"a little to its right", {0.8f, 0.75f, -6}, road_tags::kTraffic},
+      {"alongside, its side a hand from the walker's line", {1.15f, 0.75f, -6}, road_tags::kTraffic},
+      {"the player's, square in its way", {0, 0.75f, -6}, road_tags::kCar},
+  };
+  float x = 0;
+  for (const StandingCarCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AI_Human& h = Walker({x, 0, 0}, {x, 0, 5}, {x, 0, -30}, 1);
+    engine::GameObject& car = Box("car", c.at + Vec3{x, 0, 0}, c.tag, {2, 1.5f, 4});
+    float closest = 100;
+    bool kept = false;
+    for (int i = 0; i < 500 && At(h).z > -12; ++i) {  // up to 10 s
+      Frames(1);
+      closest = std::min(closest, Clearance(At(h), car));
+      for (const auto& o : h.obstacles_in_front) kept |= o.get() == &car;
+    }
+    EXPECT_GT(closest, 0.1f);
+    EXPECT_LT(At(h).z, -12);  // round it and on its way
+    EXPECT_TRUE(kept);        // the sensor still lists what is in front
+    h.KillMe();
+    world.DestroyImmediate(car);
+    x += 30;
+  }
+}
+
+TEST_F(HumanTest, WalksStraightPastACarThatIsNotInItsWay) {
   AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
-  engine::GameObject& car = Box("car", {0, 0.75f, -3}, road_tags::kTraffic, {2, 1.5f, 1}, true);
-  RunFor(1);
-  ASSERT_EQ(h.obstacles_in_front.size(), 1u);
-  EXPECT_EQ(h.obstacles_in_front[0].get(), &car);
-  RunFor(3);
-  EXPECT_LT(At(h).z, -7);  // walked on, through and past it
-  EXPECT_TRUE(h.obstacles_in_front.empty());
+  Box("car", {2.6f, 0.75f, -6}, road_tags::kTraffic, {2, 1.5f, 4});  // its side 1.6 m off
+  float widest = 0;
+  for (int i = 0; i < 300; ++i) {  // 6 s: 12 m
+    Frames(1);
+    widest = std::max(widest, std::fabs(At(h).x));
+    EXPECT_FALSE(h.waiting_for_vehicle);
+  }
+  EXPECT_LT(widest, 0.05f);
+  EXPECT_LT(At(h).z, -11);
+}
+
+// A car driving across its way: the walker lets it pass, never touching it, then goes on.
+TEST_F(HumanTest, LetsACarDrivingAcrossItsWayPassThenGoesOn) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
+  // It would meet the walker 3 m ahead after 1.5 s.
+  engine::GameObject& car = world.CreateObject("car");
+  car.SetTag(road_tags::kTraffic);
+  car.transform().SetPosition({-9, 1, -3});
+  auto* body = car.AddComponent<engine::RigidBody>();
+  body->use_gravity = false;
+  car.AddComponent<engine::BoxCollider>()->size = {4, 1.5f, 2};
+  body->SetVelocity({6, 0, 0});
+  float closest = 100;
+  for (int i = 0; i < 400; ++i) {  // 8 s
+    Frames(1);
+    closest = std::min(closest, Clearance(At(h), car));
+  }
+  EXPECT_GT(car.transform().Position().x, 20);  // it drove on
+  EXPECT_GT(closest, 0.1f);
+  EXPECT_LT(At(h).z, -8);  // and the walker went on after it
+}
+
+// A tram or car standing on the end it walks to: it turns back there instead of circling
+// round the vehicle for good.
+TEST_F(HumanTest, TurnsBackWhereAVehicleStandsOnItsEnd) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 12}, {0, 0, -8}, 1);
+  engine::GameObject& tram = Box("tram", {0, 1, -9}, road_tags::kTraffic, {2.5f, 2, 10});
+  float closest = 100, farthest_back = -100;
+  bool turned = false;
+  for (int i = 0; i < 400; ++i) {  // 8 s
+    Frames(1);
+    closest = std::min(closest, Clearance(At(h), tram));
+    if (h.curr_wp == 0) turned = true;
+    if (turned) farthest_back = std::max(farthest_back, At(h).z);
+  }
+  EXPECT_TRUE(turned);
+  EXPECT_GT(closest, 0.1f);
+  EXPECT_GT(farthest_back, 8);  // walked most of the way back to its other end
+}
+
+// A long vehicle standing across its way: after a while of trying to get round, it turns
+// back rather than wander along the vehicle.
+TEST_F(HumanTest, TurnsBackWhenAVehicleBarsItsWayForAWhile) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 10}, {0, 0, -10}, 1);
+  engine::GameObject& bus = Box("bus", {0, 1, -4}, road_tags::kTraffic, {24, 2, 2.5f});
+  float closest = 100, widest = 0;
+  bool turned = false;
+  for (int i = 0; i < 500; ++i) {  // 10 s
+    Frames(1);
+    closest = std::min(closest, Clearance(At(h), bus));
+    widest = std::max(widest, std::fabs(At(h).x));
+    turned |= h.curr_wp == 0;
+  }
+  EXPECT_TRUE(turned);
+  EXPECT_GT(closest, 0.1f);
+  EXPECT_LT(widest, 9);  // gave up well before the bus's end
+}
+
+TEST_F(HumanTest, WaitsWhenEveryWayOnRunsIntoACar) {
+  // Boxed in: a car on each side and one ahead, all standing.
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 5}, {0, 0, -30}, 1);
+  Box("ahead", {0, 0.75f, -1.6f}, road_tags::kTraffic, {4, 1.5f, 2});
+  Box("left", {-1.8f, 0.75f, 1}, road_tags::kTraffic, {2, 1.5f, 4});
+  Box("right", {1.8f, 0.75f, 1}, road_tags::kTraffic, {2, 1.5f, 4});
+  Box("behind", {0, 0.75f, 3.6f}, road_tags::kTraffic, {4, 1.5f, 2});
+  RunFor(2);
+  EXPECT_TRUE(h.waiting_for_vehicle);
+  EXPECT_LT(engine::Distance(At(h), {0, 0, 0}), 0.05f);
+}
+
+TEST_F(HumanTest, TurnsAsideFromTheWalkerOfACrossing) {
+  AI_Human& h = Walker({0, 0, 0}, {0, 0, 20}, {0, 0, -20}, 1);
+  engine::GameObject& walker = Box("crossing walker", {0, 0.9f, -2}, road_tags::kHumanTrecere,
+                                   {0.6f, 1.8f, 0.6f}, true);
+  Frames(5);
+  EXPECT_TRUE(h.avoid_human);
+  h.SensorLeft(walker);
+  Frames(1);
+  EXPECT_FALSE(h.avoid_human);
 }
 
 TEST_F(HumanTest, HitItFallsStaysDownAndIsClearedOnlyOnceThePlayerIsFar) {

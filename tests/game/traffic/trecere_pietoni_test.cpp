@@ -1,11 +1,15 @@
 // The pedestrian crossing: zone tags following the walker, box zones laid at an angle,
-// the walker knocked down and staying down, and missing parts.
+// the walker knocked down and staying down, and missing parts; with the stop zones laid
+// before the crossing, the cars held while the walker steps on and the walker held at the
+// kerb for a car that can no longer stop.
 #include "game/traffic/trecere_pietoni.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "engine/physics/bullet_physics.h"
 #include "game/traffic/path_mover.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/zone_bounds.h"
@@ -179,6 +183,118 @@ TEST_F(TrecerePietoniTest, MissingPartsAreReportedAndNothingBreaks) {
   crossing->Hit();
   EXPECT_EQ(capture.Count(engine::LogLevel::Error, "TrecerePietoni 'zebra' is missing one of its"),
             1);
+}
+
+// The layout of the maps: the road runs along X, the crossing area covers it from z = -4
+// to z = 4, the walker stands 2 m off each side, and each direction's stop zone lies 6 m
+// before the crossing in its own lane, so the walker never sets foot in one.
+class CrossingWithStopZonesAhead : public TrecerePietoniTest {
+ protected:
+  static constexpr float kStep = 0.02f;
+
+  CrossingWithStopZonesAhead() { engine::InstallPhysics(world); }
+
+  void SetUp() override {
+    TrecerePietoniTest::SetUp();
+    walk->points = {{0, 0, -6}, {0, 0, 6}};
+    walk->speed = 1.2f;
+    walk->pause_at_ends = 4;
+    engine::GameObject& root = crossing->game_object();
+    crossing->trigger_masini = Zone(root, "crossing_area", {0, 0, 0}, {3, 2, 8});
+    crossing->trigger_om = Zone(root, "rule_zone", {0, 0, 0}, {3, 2, 8});
+    crossing->traffic_stop_0 = Zone(root, "stop_east", {-6, 0, -2}, {1, 2, 3.8f});
+    crossing->traffic_stop_1 = Zone(root, "stop_west", {6, 0, 2}, {1, 2, 3.8f});
+  }
+
+  // A car: a solid box tagged "Traffic" gliding at `velocity`, clear of any ground.
+  engine::GameObject& Car(const Vec3& at, const Vec3& velocity) {
+    engine::GameObject& car = world.CreateObject("car");
+    car.SetTag(road_tags::kTraffic);
+    car.transform().SetPosition(at);
+    auto* body = car.AddComponent<engine::RigidBody>();
+    body->use_gravity = false;
+    car.AddComponent<engine::BoxCollider>()->size = {4, 1.5f, 2};
+    body->SetVelocity(velocity);
+    return car;
+  }
+  bool CarOverCrossing(const engine::GameObject& car) const {
+    return std::fabs(car.transform().Position().x) < 1.5f + 2;
+  }
+  float WalkerZ() const { return human->transform().Position().z; }
+};
+
+struct StepCase {
+  const char* name;
+  float from_z, to_z;  // the walker's last two places along the crossing
+  const char* tags;
+};
+
+TEST_F(CrossingWithStopZonesAhead, TheStopZonesHoldTrafficWhileTheWalkerStepsOnAndCrosses) {
+  const StepCase cases[] = {
+      {"standing on the pavement", -6, -6, "U U U"},
+      {"walking up to the kerb", -5.8f, -5.5f, "U U U"},
+      {"a step from the crossing, walking to it", -5.2f, -4.6f,
+       "U traffic_stop_trecere traffic_stop_trecere"},
+      {"on the crossing", -1, 0,
+       "trecere_pietoni traffic_stop_trecere traffic_stop_trecere"},
+      {"stepped off the far side, walking away", 3.9f, 4.5f, "U U U"},
+      {"a step from the crossing, coming back", 5.1f, 4.7f,
+       "U traffic_stop_trecere traffic_stop_trecere"},
+  };
+  walk->Pause();
+  world.Tick(kStep);
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    human->transform().SetPosition({0, 0, c.from_z});
+    world.Tick(kStep);
+    human->transform().SetPosition({0, 0, c.to_z});
+    world.Tick(kStep);
+    EXPECT_EQ(Tags(), c.tags);
+  }
+}
+
+TEST_F(CrossingWithStopZonesAhead, TheWalkerWaitsAtTheKerbForACarTooCloseToStopThenCrosses) {
+  // The walker sets off from its end, 2 m off the crossing, with the car 7.5 m off it and
+  // driving on: too close to stop.
+  engine::GameObject& car = Car({-9, 1, -2}, {6, 0, 0});
+  bool held = false, untagged_while_held = true;
+  for (int i = 0; i < 300; ++i) {  // 6 s
+    world.Tick(kStep);
+    if (CarOverCrossing(car)) {
+      EXPECT_LT(WalkerZ(), -4.3f) << "on the crossing with the car";
+    }
+    if (crossing->Holding()) {
+      held = true;
+      EXPECT_LT(WalkerZ(), -5.2f);  // clear of the crossing for drivers too
+      untagged_while_held &= Tags() == "U U U";  // waiting, it holds no traffic
+    }
+  }
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(untagged_while_held);
+  EXPECT_FALSE(crossing->Holding());
+  EXPECT_FALSE(walk->IsPaused());
+  EXPECT_GT(car.transform().Position().x, 3.5f);  // gone past
+  EXPECT_GT(WalkerZ(), -2);                       // and the walker on its way across
+}
+
+TEST_F(CrossingWithStopZonesAhead, ACarStandingAtItsStopZoneDoesNotHoldTheWalker) {
+  Car({-8, 1, -2}, {0, 0, 0});
+  for (int i = 0; i < 250; ++i) {  // 5 s: 6 m at 1.2 m/s
+    world.Tick(kStep);
+    EXPECT_FALSE(crossing->Holding());
+  }
+  EXPECT_GT(WalkerZ(), -1);
+}
+
+TEST_F(CrossingWithStopZonesAhead, AWalkerKnockedDownWhileWaitingIsNotSentOnAfterTheCar) {
+  engine::GameObject& car = Car({-9, 1, -2}, {6, 0, 0});
+  while (!crossing->Holding() && world.clock().Time() < 3) world.Tick(kStep);
+  ASSERT_TRUE(crossing->Holding());
+  crossing->Hit();
+  world.RunFrames(200, kStep);
+  EXPECT_GT(car.transform().Position().x, 3.5f);
+  EXPECT_TRUE(walk->IsPaused());
+  EXPECT_FALSE(crossing->Holding());
 }
 
 }  // namespace
