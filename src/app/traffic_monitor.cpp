@@ -66,7 +66,10 @@ std::string Doing(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return DoingOf(*car);
   if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return DoingOf(*bike);
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
-    return human->hit ? "down" : human->avoid_human ? "stepping aside" : "walking";
+    return human->hit                   ? "down"
+           : human->avoid_human         ? "stepping aside"
+           : human->waiting_for_vehicle ? "waiting for a vehicle"
+                                        : "walking";
   return "";
 }
 
@@ -95,7 +98,8 @@ bool HasReasonToStand(const engine::Component* driver) {
     return WaitsOnTheRoad(*bike) ||
            (bike->semafor_ahead && (!bike->semafor_ahead->isOn || bike->semafor_ahead->closing));
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
-    return human->hit || human->avoid_human;  // down, or stepping aside
+    // Down, stepping aside, or standing for a vehicle across every way on.
+    return human->hit || human->avoid_human || human->waiting_for_vehicle;
   return false;
 }
 

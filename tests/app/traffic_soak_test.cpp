@@ -80,9 +80,8 @@ TEST_P(TrafficSoak, TenMinutesRunNoRedHead) {
 // The checks below fail today for faults of the agents and maps, and are disabled until
 // those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
 //
-// Cars give way at crossings and merges now, but a few still touch: a long truck that
-// stops for a tram with its body over the track is pushed back into the queue behind it,
-// and queues at a few junctions close up onto each other.
+// Cars give way at crossings, merges and tram lines now, but a few still touch: queues at
+// a few junctions close up onto each other, and walkers beside a tram stop on map 17.
 TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
   const app::TrafficRunReport* r = Soak(GetParam());
   if (!r) GTEST_SKIP() << "the content has no map " << GetParam();

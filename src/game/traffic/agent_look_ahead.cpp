@@ -8,6 +8,7 @@
 #include "game/traffic/ai_car.h"
 #include "game/traffic/cale_ferata.h"
 #include "game/traffic/road_tags.h"
+#include "game/traffic/tram.h"
 #include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/waypoint.h"
 #include "platform/transform.h"
@@ -57,18 +58,40 @@ path_conflict::Hold Held(const A& a, float speed) {
   return a.yielding_to ? Hold::GivingWay : Hold::None;
 }
 
-// Whether the agent `o` stands for `self` already: braking for it, giving way to it, or
-// holding it in its sensor. Then `self` goes, or the two would wait for each other.
+// What the agent `o` stands or brakes for: what it gives way to, brakes for, or holds in
+// its sensor.
 template <class A>
-bool WaitsFor(const A& a, const engine::GameObject& self) {
-  if (a.braking_for.get() == &self || a.yielding_to.get() == &self) return true;
-  return std::any_of(a.obstacles_in_front.begin(), a.obstacles_in_front.end(),
-                     [&](const auto& o) { return o.get() == &self; });
+void WaitsOn(const A& a, std::vector<const engine::GameObject*>& out) {
+  if (const engine::GameObject* o = a.yielding_to.get()) out.push_back(o);
+  if (const engine::GameObject* o = a.braking_for.get()) out.push_back(o);
+  for (const auto& o : a.obstacles_in_front)
+    if (o) out.push_back(o.get());
 }
 
+void WaitsOn(const engine::GameObject& o, std::vector<const engine::GameObject*>& out) {
+  if (const auto* car = o.GetComponent<AI_Car>()) return WaitsOn(*car, out);
+  if (const auto* bike = o.GetComponent<AI_Bike>()) return WaitsOn(*bike, out);
+  if (const auto* tram = o.GetComponent<Tram>())
+    if (const engine::GameObject* b = tram->braking_for.get()) out.push_back(b);
+}
+
+// How many vehicles down a chain of waits the look follows: a queue at a junction, and the
+// vehicle that holds its front.
+constexpr std::size_t kChainLength = 12;
+
+// Whether `o` stands for `self` already, itself or down a chain of vehicles each waiting
+// for the next (a queue behind a car that gives way to `self`). Then `self` goes, or they
+// would all wait for each other.
 bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
-  if (const auto* car = o.GetComponent<AI_Car>()) return WaitsFor(*car, self);
-  if (const auto* bike = o.GetComponent<AI_Bike>()) return WaitsFor(*bike, self);
+  std::vector<const engine::GameObject*> chain{&o};
+  for (std::size_t i = 0; i < chain.size() && chain.size() < kChainLength; ++i) {
+    std::vector<const engine::GameObject*> next;
+    WaitsOn(*chain[i], next);
+    for (const engine::GameObject* n : next) {
+      if (n == &self) return true;
+      if (std::find(chain.begin(), chain.end(), n) == chain.end()) chain.push_back(n);
+    }
+  }
   return false;
 }
 
@@ -78,8 +101,13 @@ std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, 
       {why, gap - path_conflict::kYieldMargin + vehicle_ahead::kStandOff, 0}, speed, dt);
 }
 
-// The way of the fastest traffic (a highway car at its top speed) reaches this far.
-const float kFastestReach = path_conflict::Reach(24) + 10;
+// A tram lays its way out this far down its line whatever its speed: it cannot swerve,
+// so the road traffic keeps off its line from well before it comes.
+constexpr float kTramReach = 40;
+
+// The way of the fastest traffic (a highway car at its top speed, or a tram's reach past
+// its length) reaches this far.
+const float kFastestReach = std::max(path_conflict::Reach(24), kTramReach + 15) + 10;
 
 template <class A>
 path_conflict::Way WayOf(const A& a, const engine::BoxCollider& shell) {
@@ -139,6 +167,18 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
   }
   if (const auto* bike = agent.GetComponent<AI_Bike>())
     return bike->go ? std::optional(WayOf(*bike, *shell)) : std::nullopt;
+  if (const auto* tram = agent.GetComponent<Tram>()) {
+    if (!tram->go) return std::nullopt;
+    const ShellFrame f = FrameOf(*shell);
+    const engine::RigidBody* body = tram->body.get();
+    path_conflict::Way w = path_conflict::WayAlong(
+        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+        kTramReach, tram->LineAhead());
+    w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
+    w.held = tram->Held() ? path_conflict::Hold::Own : path_conflict::Hold::None;
+    w.rails = true;
+    return w;
+  }
   return std::nullopt;
 }
 

@@ -102,6 +102,32 @@ Way WayOf(const Vec3& rear, const Vec3& heading, float body_length, float half_w
   return w;
 }
 
+Way WayAlong(const Vec3& rear, const Vec3& heading, float body_length, float half_width,
+             float reach, std::span<const Vec3> line) {
+  Way w;
+  w.body_length = body_length;
+  w.half_width = half_width;
+  const Vec3 front = rear + heading * body_length;
+  w.points[w.count++] = rear;
+  w.points[w.count++] = front;
+  float left = reach;
+  for (const Vec3& at : line) {
+    if (left <= 0 || w.count >= Way::kMaxPoints) break;
+    const Vec3 last = w.points[w.count - 1];
+    const float length = Flat(at - last).Length();
+    // A point beside or behind the front is as good as passed.
+    if (length <= 0.05f || (w.count == 2 && engine::Dot(Flat(at - front), heading) <= 0.5f))
+      continue;
+    if (length >= left) {
+      w.points[w.count++] = last + (at - last) * (left / length);
+      break;
+    }
+    w.points[w.count++] = at;
+    left -= length;
+  }
+  return w;
+}
+
 std::optional<Conflict> Meet(const Way& self, const Way& other) {
   std::optional<Conflict> best;
   bool best_crosses = false;
@@ -148,6 +174,10 @@ bool GivesWay(const Way& self, const Way& other, const Conflict& c, const Vec3& 
   const auto mine = Rank(self, c.along_self, other.half_width);
   if (std::get<0>(mine) == 0) return false;  // in it, or past stopping: it goes on
   const auto theirs = Rank(other, c.along_other, self.half_width);
+  if (self.rails != other.rails && std::get<0>(theirs) != 0) {
+    const Way& tram = self.rails ? self : other;
+    if (tram.held == Hold::None) return other.rails;
+  }
   if (theirs != mine) return theirs < mine;
   return std::tie(other_at.x, other_at.z) < std::tie(self_at.x, self_at.z);
 }

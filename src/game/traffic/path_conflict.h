@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -42,6 +43,9 @@ struct Way {
   float half_width = 0;
   float speed = 0;        // m/s, along its heading
   Hold held = Hold::None;
+  // A tram: it cannot swerve and takes long to stop, so the road traffic gives way to it
+  // wherever their ways cross, unless the tram stands for something of its own.
+  bool rails = false;
 };
 
 // A vehicle's way, `reach` past its front: along the route from `node`, taking `branch` at
@@ -49,6 +53,10 @@ struct Way {
 // drives to), and ending at a later node whose branch is not yet drawn.
 Way WayOf(const engine::Vec3& rear, const engine::Vec3& heading, float body_length,
           float half_width, float reach, const Waypoint* node, int branch);
+
+// The same along a fixed line of points (a tram's), from the first of them.
+Way WayAlong(const engine::Vec3& rear, const engine::Vec3& heading, float body_length,
+             float half_width, float reach, std::span<const engine::Vec3> line);
 
 // How far ahead of its front a vehicle at `speed` lays out its way.
 float Reach(float speed);
@@ -69,7 +77,7 @@ float GapTo(const Way& self, float along, float other_half_width);
 
 // Whether `self` gives way to `other` at the conflict: exactly one of two vehicles does,
 // unless both are already in the area. `self_at` and `other_at` break a tie the same way
-// from either side.
+// from either side. A tram that drives goes before anything not already committed.
 bool GivesWay(const Way& self, const Way& other, const Conflict& c, const engine::Vec3& self_at,
               const engine::Vec3& other_at);
 

@@ -1,10 +1,14 @@
 // A tram placed in the map: it runs its line of points in a loop for the whole drive,
 // waits at red heads (and lifts itself clear of the zone when the head turns on), and
 // gets no driving force while something stands within 6 m ahead of its obstacle ray.
-// Not pooled, not spawned.
+// It runs on rails: it moves along its heading, which it keeps on the line between its
+// points, whatever bumps into it; and it brakes to stand short of any vehicle or walker
+// on its line ahead rather than push it. Not pooled, not spawned.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "game/traffic/traffic_host.h"
@@ -33,6 +37,13 @@ class Tram : public engine::Component {
   bool go = false;
   engine::Ref<SemaforPart> semafor;
   float last_update_init = 0;
+  engine::Ref<engine::GameObject> braking_for;  // the body on its line it brakes for
+
+  // Whether it stands (or is about to) for something of its own: a red head, something
+  // in front.
+  bool Held() const;
+  // Its line from the point it drives to on, in driving order.
+  std::span<const engine::Vec3> LineAhead() const;
 
   void OnStart() override;
   void OnTriggerEntered(engine::GameObject& other) override;
@@ -44,5 +55,6 @@ class Tram : public engine::Component {
   bool Paused() const;
   void Navigate();
   void PutAt(const engine::Vec3& position);
+  std::optional<float> LineCap(float speed, float dt);
   TrafficHostLink main_;
 };

@@ -8,6 +8,7 @@
 #include "game/traffic/ai_bike.h"
 #include "game/traffic/ai_car.h"
 #include "game/traffic/road_tags.h"
+#include "game/traffic/tram.h"
 #include "game/traffic/waypoint.h"
 #include "platform/transform.h"
 
@@ -65,6 +66,7 @@ Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
 bool BrakesFor(const engine::GameObject& o, const engine::GameObject& self) {
   if (const auto* car = o.GetComponent<AI_Car>()) return car->braking_for.get() == &self;
   if (const auto* bike = o.GetComponent<AI_Bike>()) return bike->braking_for.get() == &self;
+  if (const auto* tram = o.GetComponent<Tram>()) return tram->braking_for.get() == &self;
   return false;
 }
 
@@ -129,7 +131,8 @@ float LookAhead(float speed) { return speed * speed / (2 * kBrakeFrom) + kStandO
 std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject& self,
                                  const engine::GameObject* also_self,
-                                 std::span<const Corridor> corridors, std::uint32_t layers) {
+                                 std::span<const Corridor> corridors, std::uint32_t layers,
+                                 bool every_body) {
   std::optional<VehicleAhead> best;
   for (const Corridor& corridor : corridors) {
     if (corridor.length <= 0) continue;
@@ -150,11 +153,11 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
       // its own look-ahead or the sensors settle who goes.
       const Vec3 back = Flat(self.transform().Position() - owner->transform().Position());
       const Vec3 its_heading = Flat(owner->transform().Forward());
-      if (back.SqrLength() > 1e-6f && its_heading.SqrLength() > 1e-6f &&
+      if (!every_body && back.SqrLength() > 1e-6f && its_heading.SqrLength() > 1e-6f &&
           engine::Dot(back.Normalized(), its_heading.Normalized()) > kFacingCos &&
           along < kDrivingAway)
         continue;
-      if (BrakesFor(*owner, self)) continue;
+      if (!every_body && BrakesFor(*owner, self)) continue;
       best = VehicleAhead{owner, *distance, along};
     }
   }

@@ -7,8 +7,8 @@
 // the same direction).
 //
 // A body that faces the looking car and is not driving away is left to the sensor, and so
-// is an agent already braking for the looking car: the two would otherwise each wait for
-// the other across a junction for ever.
+// is an agent (or a tram) already braking for the looking car: the two would otherwise
+// each wait for the other across a junction for ever.
 #pragma once
 
 #include <cstddef>
@@ -69,11 +69,13 @@ float LookAhead(float speed);
 
 // The nearest tagged vehicle or pedestrian ("Car", "Traffic", "TrafficHuman") with a solid
 // collider in any of the corridors, not `self` nor `also_self` (its trailer), among the
-// colliders on `layers`.
+// colliders on `layers`. With `every_body` nothing in the corridors is left out, not even
+// what faces the looker or brakes for it: a tram cannot swerve, so it waits for all.
 std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject& self,
                                  const engine::GameObject* also_self,
-                                 std::span<const Corridor> corridors, std::uint32_t layers);
+                                 std::span<const Corridor> corridors, std::uint32_t layers,
+                                 bool every_body = false);
 
 // The speed the car may have after this step of `dt` so as not to come closer than the
 // stand-off to `ahead`, or nothing when it need not brake yet.

@@ -86,6 +86,7 @@ struct RankCase {
   float other_rear, other_speed;
   Hold other_held;
   bool self_gives_way;
+  bool other_rails = false;  // the other is a tram
 };
 
 class Ranking : public ::testing::TestWithParam<RankCase> {};
@@ -97,6 +98,7 @@ TEST_P(Ranking, ExactlyOneGivesWay) {
   Way other = Straight({c.other_rear, 0, 0}, {-1, 0, 0}, 20, c.other_speed);
   self.held = c.self_held;
   other.held = c.other_held;
+  other.rails = c.other_rails;
   const std::optional<path_conflict::Conflict> m = path_conflict::Meet(self, other);
   ASSERT_TRUE(m.has_value());
   const Vec3 self_at = self.points[0], other_at = other.points[0];
@@ -125,7 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"OneGivingWayGoesBeforeOneHeld", 12, 0, Hold::GivingWay, 8, 0, Hold::Own, false},
         RankCase{"TwoHeldTakeTurnsBySoonerFirst", 8, 0, Hold::Own, 9, 0, Hold::Own, false},
         RankCase{"ATieIsBrokenTheSameWayFromBothSides", 15, 5, Hold::None, 15, 5, Hold::None,
-                 false}),
+                 false},
+        // A tram cannot swerve: the car gives way to it though it would get there sooner.
+        RankCase{"ACarGivesWayToADrivingTram", 10, 5, Hold::None, 25, 5, Hold::None, true, true},
+        RankCase{"ACarGivesWayToATramPullingAway", 8, 0, Hold::Own, 22, 0, Hold::None, true,
+                 true},
+        RankCase{"ATramStandingForItsOwnComesLast", 20, 5, Hold::None, 8, 0, Hold::Own, false,
+                 true},
+        RankCase{"ACarPastStoppingGoesBeforeATram", 6, 6, Hold::None, 25, 5, Hold::None, false,
+                 true}),
     [](const ::testing::TestParamInfo<RankCase>& info) { return info.param.name; });
 
 class WayAlongTheRoute : public TrafficWorld {};

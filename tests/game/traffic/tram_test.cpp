@@ -1,5 +1,6 @@
 // The tram on a straight line down -Z in the test world: waiting at a red head without
-// turning and lifting clear when it turns green, its obstacle ray, and the line's end.
+// turning and lifting clear when it turns green, its obstacle ray, the line's end, staying
+// on its rails when knocked, and standing short of a vehicle on its line.
 #include "game/traffic/tram.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,43 @@ TEST_F(TramTest, ComingWithinOneOfItsSecondPointPutsTheTramBackAtTheFirstRaisedB
   EXPECT_TRUE(back);
   EXPECT_LT(farthest, -39);
   EXPECT_GT(farthest, -41.5f);
+}
+
+TEST_F(TramTest, AKnockFromTheSideDoesNotCarryItOffItsLine) {
+  // The line runs down x = 0 from behind the tram; the knock comes as a car hitting its
+  // side would give it.
+  Tram& tram = MakeTram({0, 0, 0}, {{0, 0, 20}, {0, 0, -1000}});
+  tram.currentWaypoint = 1;
+  RunTo(6);
+  const Vec3 v = tram.body->Velocity();
+  tram.body->SetVelocity({v.x + 3, v.y, v.z});
+  float widest = 0;
+  while (Now() < 14) {
+    world.Tick(kStep);
+    widest = std::max(widest, std::abs(tram.transform().Position().x));
+  }
+  EXPECT_LT(widest, 0.5f);
+  EXPECT_LT(std::abs(tram.transform().Position().x), 0.2f);
+  EXPECT_LT(tram.transform().Position().z, -40);  // and drove on along it
+}
+
+TEST_F(TramTest, StandsShortOfAVehicleOnItsLineBeyondItsRayAndGoesWhenItLeaves) {
+  // A car stands on the line 30 m ahead of the tram's front: past the 6 m ray, so only the
+  // look down the line stops the tram.
+  Tram& tram = MakeTram({0, 0, 0}, {{0, 0, -1000}});
+  const float front = -7.5f;
+  engine::GameObject& car = Blocker(road_tags::kTraffic, {0, 0, front - 31}, false);
+  RunTo(20);
+  const float gap = (tram.transform().Position().z - 7.5f) - (front - 30);
+  EXPECT_GT(gap, 0.2f);
+  EXPECT_LT(gap, 6.5f);
+  EXPECT_LT(Speed(tram), 0.1f);
+  EXPECT_EQ(tram.braking_for.get(), &car);
+  EXPECT_NEAR(car.transform().Position().z, front - 31, 0.01f);  // not pushed
+  car.SetActive(false);
+  RunTo(26);
+  EXPECT_FALSE(tram.braking_for);
+  EXPECT_GT(Speed(tram), 1);
 }
 
 TEST_F(TramTest, PauseHoldsItsControl) {
