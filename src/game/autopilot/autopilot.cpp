@@ -90,6 +90,22 @@ float BrakingDistance(float from_kmh, float to_kmh, float decel) {
   return (v0 * v0 - v1 * v1) / (2 * decel);
 }
 
+float SteeringLookahead(float speed_mps) {
+  const float v = std::max(speed_mps, 0.0f);
+  // Town speeds keep the close aim that holds the line round corners; past 90 km/h it
+  // grows faster than the speed, as the turn a given error asks for grows with its square.
+  if (v <= 25) return std::clamp(4.5f + 0.3f * v, 4.5f, 12.0f);
+  return 12 + 1.2f * (v - 25);
+}
+
+float LaneChangeLength(float speed_mps, float offset, float max_lateral_accel) {
+  // Across on half a cosine: the sharpest turn is offset·π²/(2·length²) per metre, at the
+  // ends, times the speed squared.
+  if (max_lateral_accel <= 0) return kInfinity;
+  return engine::kPi * std::max(speed_mps, 0.0f) *
+         std::sqrt(std::fabs(offset) / (2 * max_lateral_accel));
+}
+
 // Top speed, speed cameras, quarter and half mile.
 bool IsSpeedChallenge(int challenge_type) {
   return challenge_type == 1 || challenge_type == 4 || challenge_type == 7 ||
@@ -173,7 +189,7 @@ float Autopilot::LateralOffset(float s) const {
   if (overtake_to_ > overtake_from_ && phase_ == Phase::Driving && s > overtake_from_ &&
       s < overtake_to_) {
     const float out = ease((s - overtake_from_) / overtake_ramp_);
-    const float back = ease((overtake_to_ - s) / overtake_ramp_);
+    const float back = ease((overtake_to_ - s) / overtake_in_ramp_);
     return OvertakeSide() * std::min(out, back);
   }
   if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
@@ -654,7 +670,7 @@ void Autopilot::PassStanding(float dt, float ahead) {
   }
   overtake_from_ = from;
   overtake_to_ = to;
-  overtake_ramp_ = ramp;
+  overtake_ramp_ = overtake_in_ramp_ = ramp;
   passing_standing_ = true;
   standing_time_ = 0;
 }
@@ -670,9 +686,16 @@ void Autopilot::Overtake(float ahead) {
   if (const engine::GameObject* passed = overtaking_.get()) {
     // Back in only well clear in front of it; further along as long as it keeps pace.
     const float at = path_.Project(passed->transform().Position(), s_).s;
-    const float back_in = at + 2 * half_length_ + 8 + overtake_ramp_;
-    if (back_in > overtake_to_ && s_ < overtake_to_ - overtake_ramp_) {
-      if (stretch_clear(s_, back_in)) overtake_to_ = back_in;
+    // Not heading back yet: the way back in is spread over the speed it has now, and
+    // begins well clear in front of it.
+    if (s_ < overtake_to_ - overtake_in_ramp_) {
+      const float ramp = std::max(overtake_in_ramp_, LaneChangeRamp(v));
+      const float back_in = at + 2 * half_length_ + 8 + ramp;
+      const float to = std::max({overtake_to_ - overtake_in_ramp_ + ramp, back_in});
+      if (to > overtake_to_ && stretch_clear(s_, to)) {
+        overtake_in_ramp_ = ramp;
+        overtake_to_ = to;
+      }
     }
     if (s_ >= overtake_to_) overtaking_.reset();
     return;
@@ -686,14 +709,20 @@ void Autopilot::Overtake(float ahead) {
   const engine::Vec3 heading = Flat(car->transform().Forward()).Normalized();
   if (std::fabs(at.lateral) > 1.2f || engine::Dot(heading, path_.DirectionAt(at.s)) < 0.8f) return;
   if (car->current_speed > v - 1 && ahead > 30) return;
-  overtake_ramp_ = std::clamp(v * 1.5f, 12.0f, 60.0f);
-  const float from = s_ + 1, to = at.s + 2 * half_length_ + 8 + 2 * overtake_ramp_;
+  const float ramp = LaneChangeRamp(v);
+  const float from = s_ + 1, to = at.s + 2 * half_length_ + 8 + 2 * ramp;
   if (!stretch_clear(from, to)) return;
   // Free far beyond the pass, so nothing coming the other way can reach it in time.
   if (OtherLaneTaken(s_, to + 150)) return;
   overtaking_ = const_cast<engine::GameObject*>(&other);
   overtake_from_ = from;
   overtake_to_ = to;
+  overtake_ramp_ = overtake_in_ramp_ = ramp;
+}
+
+float Autopilot::LaneChangeRamp(float speed_mps) const {
+  return std::clamp(LaneChangeLength(speed_mps, overtake_lane_offset, lane_change_accel), 12.0f,
+                    400.0f);
 }
 
 bool Autopilot::OncomingOnThePass() const {
@@ -848,8 +877,7 @@ void Autopilot::Drive(float dt) {
   Limit(t, StopProfile(ahead - FollowGap(ahead)), "traffic ahead");
   if (t.reason == "traffic ahead" && Standoff(dt, false)) return;
 
-  const float lookahead = std::clamp(4.5f + 0.3f * speed / 3.6f, 4.5f, 12.0f);
-  controller_->steer = PursuitSteer(s_ + lookahead, false);
+  controller_->steer = PursuitSteer(s_ + SteeringLookahead(speed / 3.6f), false);
   target_kmh_ = t.kmh;
   waiting_for_ = t.kmh < 0.5f ? t.reason : "";
   ApplySpeed(t.kmh, dt);

@@ -34,6 +34,13 @@ float ApproachSpeed(float end_kmh, float distance, float decel);
 float BrakingDistance(float from_kmh, float to_kmh, float decel);
 // Whether a challenge of this type is judged by speed alone, so the autopilot runs flat out.
 bool IsSpeedChallenge(int challenge_type);
+// How far ahead along its line the car aims its steering at `speed_mps`: a few metres in
+// town, and at highway speed more than a second ahead, so that being a little off its line
+// asks for a gentle turn rather than a slide.
+float SteeringLookahead(float speed_mps);
+// The distance over which a car at `speed_mps` moves `offset` metres across on an eased
+// curve, asking no more than `max_lateral_accel` m/s² of turn.
+float LaneChangeLength(float speed_mps, float offset, float max_lateral_accel);
 
 class FlyPanel;
 class MainGameplay;
@@ -71,6 +78,8 @@ class Autopilot : public engine::Component {
   float back_out_after_seconds = 5.0f;
   // Running flat out, a slower car ahead is passed this far across, in the other lane.
   float overtake_lane_offset = 3.8f;
+  // How hard a lane change at speed may turn, m/s²: what a careful driver asks of the tyres.
+  float lane_change_accel = 2.0f;
   // Held this long behind something that does not move (a car with its hazards on: a few
   // seconds), it goes round it by the other lane, where that lies free.
   float pass_standing_after_seconds = 25.0f;
@@ -128,6 +137,8 @@ class Autopilot : public engine::Component {
   void PedestrianCrossing(Target& t, RoadFeature& f);
   // Starts or carries on passing the car ahead (found `ahead` metres away) in the other lane.
   void Overtake(float ahead);
+  // The length of a lane change to pass at `speed_mps`.
+  float LaneChangeRamp(float speed_mps) const;
   // Held behind something that stands for good (found `ahead` metres away): starts going
   // round it where the road allows, and tells when that pass is over.
   void PassStanding(float dt, float ahead);
@@ -208,7 +219,8 @@ class Autopilot : public engine::Component {
   // Passing a slower car: which, and the stretch of the pass (out from `overtake_from_`,
   // back in by `overtake_to_`, moving across along `overtake_ramp_`; none when to <= from).
   engine::Ref<engine::GameObject> overtaking_;
-  float overtake_from_ = 0, overtake_to_ = 0, overtake_ramp_ = 12;
+  // The way back in may be longer than the way out: the car gathers speed while it passes.
+  float overtake_from_ = 0, overtake_to_ = 0, overtake_ramp_ = 12, overtake_in_ramp_ = 12;
   // Held behind something standing: what, since when it has not moved, where it stood; and
   // whether the pass under way goes round something standing (it is then no obstacle).
   engine::Ref<engine::GameObject> standing_;
