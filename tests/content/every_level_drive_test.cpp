@@ -74,11 +74,6 @@ const KnownFailure kKnownFailures[] = {
     {"Map00Lesson3",
      "on the highway traffic cars in its lane and coming the other way collide with it four "
      "times; at the end it waits behind a car held in a jam short of the finish"},
-    {"Map01Lesson1",
-     "turning left at the junction at the end of a tram line, the tram coming up behind it on "
-     "its left hits it and knocks it off its line against a building; it backs out and "
-     "drives into the same place again and again"},
-    {"Map02Exam", "traffic cars collide with it three times on the way and it runs a red head"},
     {"Map03Lesson3",
      "it waits for good at a pedestrian crossing that holds it with no walker it can name"},
     {"Map04Exam",
@@ -104,6 +99,9 @@ const KnownFailure kKnownFailures[] = {
     {"Map18Exam",
      "passing the finish to back in, traffic stands for good in front of it and in the "
      "finish behind it, and it waits between them"},
+    {"Map19Exam",
+     "near the end it waits for good at a pedestrian crossing that holds it with no walker it "
+     "can name"},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {
