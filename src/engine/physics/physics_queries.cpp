@@ -93,6 +93,13 @@ std::optional<bool> SphereMeetsConvex(const btCollisionShape& shape, const btTra
   }
 }
 
+// Whether SphereMeetsConvex decides the shape.
+bool SphereMeetsByGeometry(const btCollisionShape& shape) {
+  const int type = shape.getShapeType();
+  return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+         type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 // Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
 // it and the outward normal, in world space. None for other shapes, and for a ray starting
 // inside, which Bullet's own cast decides. Exact, where Bullet's convex cast drifts by tens of
@@ -364,7 +371,7 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       const auto& compound = static_cast<const btCompoundShape&>(shape);
       bool simple = true;
       for (int i = 0; i < compound.getNumChildShapes() && simple; ++i)
-        simple = SphereMeetsConvex(*compound.getChildShape(i), frame, c, radius).has_value();
+        simple = SphereMeetsByGeometry(*compound.getChildShape(i));
       if (simple) {
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
           const btTransform child = frame * compound.getChildTransform(i);
