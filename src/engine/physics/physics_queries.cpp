@@ -22,6 +22,9 @@ bool Finite(const Vec3& v) {
 }
 
 bool Accepts(const btBroadphaseProxy* proxy, std::uint32_t mask, bool triggers) {
+  // The proxy is the object's own handle, whose layer QueryAccepts would read: a layer
+  // outside the mask needs no look at the object itself.
+  if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return false;
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   return OwnerOf(object) && QueryAccepts(object, mask, triggers);
 }
