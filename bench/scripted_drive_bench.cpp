@@ -154,10 +154,12 @@ void BM_ScriptedLesson(benchmark::State& state) { ScriptedLesson(state, false); 
 void BM_ScriptedLessonMap0(benchmark::State& state) { ScriptedLesson(state, true); }
 
 // The exam of map 0 driven by the autopilot with the full traffic of the highest detail
-// range (we want 100 times real time or more on one core; about 23 here on a busy machine,
-// from 16.5 before the sphere overlaps and rays met simple shapes by their geometry). What
-// is left: the traffic cars' and bikes' look-ahead queries, the trams' and bikes' contacts
-// with the road meshes, the broadphase updates of the moving sensors, the Transform walks.
+// range (we want 100 times real time or more on one core; about 17.8 here on a busy
+// machine that gave the same drive 15.9 before Transforms kept their world values, the
+// frame passes skipped components that leave them to the default, and the sphere overlaps
+// stopped looking at objects outside their layer mask). What is left: Bullet's narrowphase
+// (the cars' front sensors against buildings and road meshes, the car, tram and bike bodies
+// on the road meshes), the look-ahead queries, the broadphase updates of moving sensors.
 void BM_AutopilotExamMap0FullTraffic(benchmark::State& state) { ScriptedLesson(state, true, true); }
 
 // The same drive with the controls written directly and the frames ticked by hand.

@@ -1,5 +1,7 @@
 // Position, rotation and scale of a scene object, relative to its parent, with ordered
-// children. World values are derived from the parent chain on each read.
+// children. World values are derived from the parent chain and kept until the object or an
+// ancestor changes: a change marks the object and its subtree stale, the next read works
+// them out again exactly as the walk would.
 #pragma once
 
 #include <string_view>
@@ -22,15 +24,33 @@ class Transform {
   const Vec3& LocalPosition() const { return local_position_; }
   const Quat& LocalRotation() const { return local_rotation_; }
   const Vec3& LocalScale() const { return local_scale_; }
-  void SetLocalPosition(const Vec3& p) { local_position_ = p; }
-  void SetLocalRotation(const Quat& q) { local_rotation_ = q.Normalized(); }
-  void SetLocalScale(const Vec3& s) { local_scale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    local_position_ = p;
+    MarkStale();
+  }
+  void SetLocalRotation(const Quat& q) {
+    local_rotation_ = q.Normalized();
+    MarkStale();
+  }
+  void SetLocalScale(const Vec3& s) {
+    local_scale_ = s;
+    MarkStale();
+  }
   Vec3 LocalEulerAngles() const { return local_rotation_.ToEuler(); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::Euler(e)); }
 
-  Vec3 Position() const;
-  Quat Rotation() const;
-  Vec3 LossyScale() const;
+  Vec3 Position() const {
+    if (stale_) Refresh();
+    return world_position_;
+  }
+  Quat Rotation() const {
+    if (stale_) Refresh();
+    return world_rotation_;
+  }
+  Vec3 LossyScale() const {
+    if (stale_) Refresh();
+    return world_scale_;
+  }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   void SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -72,6 +92,13 @@ class Transform {
  private:
   friend class World;
   void DetachFromParent();
+  // A stale object's subtree is stale too, so marking stops at the first one already so.
+  void MarkStale() {
+    if (!stale_) MarkSubtreeStale();
+  }
+  void MarkSubtreeStale();
+  // Works out the world values, the ancestors' first (a fresh object has fresh ancestors).
+  void Refresh() const;
 
   GameObject* owner_;
   Vec3 local_position_;
@@ -79,6 +106,10 @@ class Transform {
   Vec3 local_scale_ = Vec3::One();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable Vec3 world_position_;
+  mutable Quat world_rotation_;
+  mutable Vec3 world_scale_ = Vec3::One();
+  mutable bool stale_ = true;
 };
 
 }  // namespace engine

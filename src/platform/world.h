@@ -279,6 +279,9 @@ class World {
   int next_scene_handle_ = 1;
 
   std::vector<Component*> components_;
+  // Per pass (fixed, update, late), the components in `components_` order that may still
+  // use it: one found not to is dropped after the pass, so later frames skip it unread.
+  std::vector<Component*> pass_components_[3];
   std::vector<Ref<Component>> to_start_;
   // A component was added, created or enabled, or an object activated, since the last
   // start pass.

@@ -24,24 +24,35 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return SafeDivide(local_rotation_.Inverse() * (in_parent - local_position_), local_scale_);
 }
 
-Vec3 Transform::Position() const {
-  return parent_ ? parent_->TransformPoint(local_position_) : local_position_;
+void Transform::Refresh() const {
+  if (!parent_) {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  } else {
+    if (parent_->stale_) parent_->Refresh();
+    // The point goes through the parents' local poses one by one, not through their world
+    // values, so it comes out to the last bit as it always has.
+    world_position_ = parent_->TransformPoint(local_position_);
+    world_rotation_ = (parent_->world_rotation_ * local_rotation_).Normalized();
+    world_scale_ = parent_->world_scale_.Scaled(local_scale_);
+  }
+  stale_ = false;
 }
 
-Quat Transform::Rotation() const {
-  return parent_ ? (parent_->Rotation() * local_rotation_).Normalized() : local_rotation_;
-}
-
-Vec3 Transform::LossyScale() const {
-  return parent_ ? parent_->LossyScale().Scaled(local_scale_) : local_scale_;
+void Transform::MarkSubtreeStale() {
+  stale_ = true;
+  for (Transform* child : children_) child->MarkStale();
 }
 
 void Transform::SetPosition(const Vec3& p) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkStale();
 }
 
 void Transform::SetRotation(const Quat& q) {
   local_rotation_ = (parent_ ? parent_->Rotation().Inverse() * q : q).Normalized();
+  MarkStale();
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -66,6 +77,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  MarkStale();
 }
 
 bool Transform::SetParent(Transform* parent, bool keep_world) {
@@ -77,6 +89,7 @@ bool Transform::SetParent(Transform* parent, bool keep_world) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    MarkStale();
     Scene* target = parent->game_object().GetScene();
     if (target && target != owner_->GetScene()) owner_->world().MoveToScene(*owner_, *target);
   }

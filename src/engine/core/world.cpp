@@ -204,6 +204,7 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
   object.components_.push_back(std::move(component));
   object.cloners_.push_back(cloner);
   components_.push_back(raw);
+  for (auto& pass : pass_components_) pass.push_back(raw);
   to_start_.emplace_back(raw);
   starts_may_change_ = true;
   if (construction_depth_ > 0) {
@@ -546,6 +547,10 @@ void World::Compact() {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](Component* c) { return !c->IsAlive(); }),
                       components_.end());
+    for (auto& pass : pass_components_)
+      pass.erase(std::remove_if(pass.begin(), pass.end(),
+                                [](Component* c) { return !c->IsAlive(); }),
+                 pass.end());
     components_dirty_ = false;
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),

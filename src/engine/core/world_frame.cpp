@@ -89,9 +89,15 @@ void World::RunStarts() {
 
 void World::RunPass(void (Component::*callback)(), unsigned char unused_bit) {
   CallbackGuard guard(callback_depth_);
-  const std::size_t count = components_.size();
+  std::vector<Component*>& list =
+      pass_components_[unused_bit == Component::kNoFixedUpdate ? 0
+                       : unused_bit == Component::kNoUpdate    ? 1
+                                                               : 2];
+  // Components added meanwhile wait for the next pass.
+  const std::size_t count = list.size();
+  bool found_unused = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if ((c->unused_passes_ & unused_bit) || !c->IsAlive() || c->IsDestroyRequested() ||
         !c->started_ || !c->IsActiveAndEnabled())
       continue;
@@ -100,7 +106,12 @@ void World::RunPass(void (Component::*callback)(), unsigned char unused_bit) {
     } catch (const std::exception& e) {
       Report(*c, e.what());
     }
+    found_unused = found_unused || (c->unused_passes_ & unused_bit);
   }
+  if (found_unused)
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [unused_bit](Component* c) { return c->unused_passes_ & unused_bit; }),
+               list.end());
 }
 
 void World::FixedSteps() {

@@ -62,11 +62,6 @@ class OrderKeepingDispatcher final : public btCollisionDispatcher {
 
 }  // namespace
 
-CollisionOwner* OwnerOf(const btCollisionObject* object) {
-  if (!object || object->getUserIndex3() != kOurCollisionObject) return nullptr;
-  return static_cast<CollisionOwner*>(object->getUserPointer());
-}
-
 PhysicsCore* CoreOf(World& world) {
   BulletPhysics* physics = BulletPhysicsOf(world);
   return physics ? &physics->Core() : nullptr;

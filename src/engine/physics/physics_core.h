@@ -51,7 +51,11 @@ struct CollisionOwner {
   bool solid_shape = true;  // false for a body with no solid collider
 };
 
-CollisionOwner* OwnerOf(const btCollisionObject* object);
+// Inline: the pair filter asks it of both sides of every broadphase overlap.
+inline CollisionOwner* OwnerOf(const btCollisionObject* object) {
+  if (!object || object->getUserIndex3() != kOurCollisionObject) return nullptr;
+  return static_cast<CollisionOwner*>(object->getUserPointer());
+}
 
 struct PhysicsHandle {
   enum class Kind : std::uint8_t { Collider, Body };

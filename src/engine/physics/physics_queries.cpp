@@ -22,6 +22,9 @@ bool Finite(const Vec3& v) {
 }
 
 bool Accepts(const btBroadphaseProxy* proxy, std::uint32_t mask, bool triggers) {
+  // The proxy is the object's own handle, whose layer QueryAccepts would read: a layer
+  // outside the mask needs no look at the object itself.
+  if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return false;
   const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   return OwnerOf(object) && QueryAccepts(object, mask, triggers);
 }
@@ -91,6 +94,13 @@ std::optional<bool> SphereMeetsConvex(const btCollisionShape& shape, const btTra
     default:
       return std::nullopt;
   }
+}
+
+// Whether SphereMeetsConvex decides the shape.
+bool SphereMeetsByGeometry(const btCollisionShape& shape) {
+  const int type = shape.getShapeType();
+  return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+         type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
 // Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
@@ -364,7 +374,7 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       const auto& compound = static_cast<const btCompoundShape&>(shape);
       bool simple = true;
       for (int i = 0; i < compound.getNumChildShapes() && simple; ++i)
-        simple = SphereMeetsConvex(*compound.getChildShape(i), frame, c, radius).has_value();
+        simple = SphereMeetsByGeometry(*compound.getChildShape(i));
       if (simple) {
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
           const btTransform child = frame * compound.getChildTransform(i);

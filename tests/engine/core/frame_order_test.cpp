@@ -98,6 +98,46 @@ TEST(FrameOrder, ComponentCreatedDuringUpdateStartsNextFrameBeforeItsFirstUpdate
   EXPECT_EQ(log, (Log{"start", "update", "late"}));
 }
 
+// Components that leave a pass to the default are skipped by it from then on; the others
+// keep their creation order, also after one between them goes and another comes.
+TEST(FrameOrder, PassesKeepCreationOrderAsComponentsComeGoAndLeavePassesUnused) {
+  struct Named : Component {
+    Named(Log* l, std::string n, bool u) : log(l), name(std::move(n)), updates(u) {}
+    Log* log;
+    std::string name;
+    bool updates;
+    void OnUpdate() override {
+      if (!updates) return Component::OnUpdate();
+      log->push_back(name + " update");
+    }
+    void OnLateUpdate() override { log->push_back(name + " late"); }
+  };
+  Log log;
+  World world;
+  world.clock().SetFixedDeltaTime(0.5f);  // no fixed step in these frames
+  GameObject& a = world.CreateObject("a");
+  a.AddComponent<Named>(&log, "a", true);
+  world.CreateObject("b").AddComponent<Named>(&log, "b", false);
+  world.CreateObject("c").AddComponent<Named>(&log, "c", true);
+  world.Tick(0.1f);
+  EXPECT_EQ(log, (Log{"a update", "c update", "a late", "b late", "c late"}));
+
+  // `a` goes at the end of the next frame, `d` comes at once.
+  log.clear();
+  world.Destroy(a);
+  world.CreateObject("d").AddComponent<Named>(&log, "d", true);
+  world.Tick(0.1f);
+  EXPECT_EQ(log, (Log{"a update", "c update", "d update", "a late", "b late", "c late",
+                      "d late"}));
+  log.clear();
+  world.Tick(0.1f);
+  world.Tick(0.1f);
+  const Log frame = {"c update", "d update", "b late", "c late", "d late"};
+  Log two = frame;
+  two.insert(two.end(), frame.begin(), frame.end());
+  EXPECT_EQ(log, two);
+}
+
 TEST(FrameOrder, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
   Log log;
   World world;
