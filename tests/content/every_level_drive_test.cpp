@@ -71,20 +71,24 @@ const KnownFailure kKnownFailures[] = {
      "one after another, with cars coming the other way, so no free run of the ~920 m the "
      "rear-driven car needs to reach 310 km/h opens; passing and following them it collides "
      "five times"},
+    {"Map00Exam",
+     "near the end two traffic cars, traffic0 and traffic4, each wait for the other; it waits "
+     "behind traffic4, with traffic0 in the other lane"},
     {"Map00Lesson3",
      "on the highway traffic cars in its lane and coming the other way collide with it four "
      "times; at the end it waits behind a car held in a jam short of the finish"},
-    {"Map03Lesson3",
-     "it waits for good at a pedestrian crossing that holds it with no walker it can name"},
     {"Map04Exam",
      "traffic cars collide with it twice on the way and twice more while it reverse parks"},
     {"Map06Exam",
      "an oncoming car cuts the corner into its lane, it backs off and cars squeezing past hit "
-     "it twice; later it waits for good at a pedestrian crossing"},
-    {"Map07Exam", "traffic cars collide with it four times on the way"},
+     "it twice; past the finish to back in it then waits for good for a traffic car that "
+     "waits for it in turn"},
+    {"Map07Exam",
+     "past the finish to back in, a traffic car comes up behind it and waits for it; pulling "
+     "forward out of its way it drives into what lies beyond the road's end four times"},
     {"Map08Lesson2",
-     "reversing into the finish it collides with a traffic car again and again: -500"},
-    {"Map09Exam", "traffic cars collide with it four times on the way"},
+     "reversing into the finish it collides with a traffic car again and again: -550"},
+    {"Map09Exam", "traffic cars collide with it four times while it reverse parks"},
     {"Map10Exam",
      "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
      "crossing in steady use; the way round it is never found free of walkers and traffic, "
@@ -99,9 +103,6 @@ const KnownFailure kKnownFailures[] = {
     {"Map18Exam",
      "passing the finish to back in, traffic stands for good in front of it and in the "
      "finish behind it, and it waits between them"},
-    {"Map19Exam",
-     "near the end it waits for good at a pedestrian crossing that holds it with no walker it "
-     "can name"},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {
@@ -186,6 +187,16 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
     return main;
   }
 
+  // What holds a held traffic car in turn, down the chain of waits (`depth` links at most).
+  static std::string HeldBy(const engine::GameObject& o, int depth) {
+    const AI_Car* car = o.GetComponent<AI_Car>();
+    if (!car || !car->obstacle || depth == 0) return "";
+    std::string out = " (held by";
+    for (const auto& held : car->obstacles_in_front)
+      if (held) out += " " + held->Name() + HeldBy(*held, depth - 1);
+    return out + ")";
+  }
+
   // Where the car stood and what stood in its way: for a traffic car, where that was and
   // whether it was held by something of its own.
   std::string Blocker() const {
@@ -201,7 +212,7 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
       if (car->obstacle) {
         out += " held by";
         for (const auto& held : car->obstacles_in_front)
-          if (held) out += " " + held->Name();
+          if (held) out += " " + held->Name() + HeldBy(*held, 3);
       }
       out += std::string(car->go ? "" : " not going") + ", " +
              std::to_string(car->current_speed) + " m/s";

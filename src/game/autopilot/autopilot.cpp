@@ -459,7 +459,11 @@ void Autopilot::PedestrianCrossing(Target& t, RoadFeature& f) {
   const float speed = controller_->vehicleSpeed_Km / 3.6f;
   const float to_clear = speed > 1 ? to_line / std::max(speed, 2.0f) : 1.0f + to_line / 3.0f;
   float reaches = kInfinity;
-  if (f.walker_still > 0) {
+  // A walker standing at the kerb for a vehicle that can no longer stop waits while a car
+  // drives on towards the crossing, so it does not set off in front of this one either.
+  if (crossing->Holding() && f.walker_still > 0) {
+    reaches = kInfinity;
+  } else if (f.walker_still > 0) {
     const float stays = std::max(f.walker_pause - f.walker_still, 0.0f);
     reaches = stays + gap / std::max(f.walker_pace, kWalkingPace);
   } else if (across * (lateral_ - w.lateral) > 0) {

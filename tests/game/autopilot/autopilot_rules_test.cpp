@@ -58,6 +58,9 @@ struct WalkerCase {
   float z;      // where the crossing lies on the way
   float speed;  // of the walker, m/s
   float pause;  // at each kerb, s
+  // Whether the car has to wait for it: a walker that stands at the kerb for the car coming
+  // up, too close to stop, is not waited for.
+  bool car_waits;
 };
 
 class AutopilotWalkers : public AutopilotRules, public ::testing::WithParamInterface<WalkerCase> {};
@@ -75,7 +78,7 @@ TEST_P(AutopilotWalkers, WaitsForTheWalkerOnTheCrossingAndNeverTouchesIt) {
                                           .pause_at_ends = c.pause}};
   ASSERT_NO_FATAL_FAILURE(Drive());
   ExpectWonCleanly();
-  EXPECT_TRUE(waited_for.count("pedestrian crossing"));
+  EXPECT_EQ(waited_for.count("pedestrian crossing") != 0, c.car_waits);
   EXPECT_FALSE(Shown("Pedestrian!\n-250 XP"));
   EXPECT_FALSE(Shown("Crashed!\n-150 XP"));
   auto* zebra = network.Get<TrecerePietoni>("zebra");
@@ -87,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Crossings, AutopilotWalkers,
                          ::testing::Values(
                              // Sets off from the kerb on the car's side as the drive starts: on the
                              // crossing as the car comes up.
-                             WalkerCase{"Walker", -25, 1.2f, 4},
+                             WalkerCase{"Walker", -25, 1.2f, 4, true},
                              // Back and forth at a run: the area round the crossing is no warning
-                             // enough, the car must see where it heads and how fast.
-                             WalkerCase{"Runner", -35, 3, 4}),
+                             // enough, the car must see where it heads and how fast. It comes
+                             // to the kerb as the car comes up and waits there for it.
+                             WalkerCase{"Runner", -35, 3, 4, false}),
                          [](const ::testing::TestParamInfo<WalkerCase>& info) {
                            return std::string(info.param.what);
                          });
