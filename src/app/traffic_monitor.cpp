@@ -47,7 +47,13 @@ std::string DoingOf(const A& a) {
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.1f m/s", body ? body->Velocity().Length() : 0.0f);
   out = speed;
-  if (a.obstacle) out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
+  if (a.obstacle) {
+    out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
+    std::string held;
+    for (const auto& o : a.obstacles_in_front)
+      if (o) held += (held.empty() ? "" : ", ") + o->Name();
+    if (!held.empty()) out += " (" + held + ")";
+  }
   if (a.braking_for) out += ", braking for " + NameOf(a.braking_for);
   if (a.yielding_to) out += ", giving way to " + NameOf(a.yielding_to);
   if (a.semafor) out += a.semafor->isOn ? ", at a green head" : ", at a red head";
@@ -73,7 +79,10 @@ std::string Doing(const engine::Component* driver) {
     if (tram->obstacle) out += ", obstacle ahead";
     if (tram->braking_for) out += ", braking for " + NameOf(tram->braking_for);
     if (tram->semafor) out += tram->semafor->isOn ? ", at a green head" : ", at a red head";
-    return out;
+    char drive[96];
+    std::snprintf(drive, sizeof drive, ", to point %d, throttle %.1f%s", tram->currentWaypoint,
+                  tram->inputTorque, tram->go ? "" : ", not running");
+    return out + drive;
   }
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
     return human->hit                   ? "down"
