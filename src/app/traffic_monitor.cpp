@@ -47,7 +47,13 @@ std::string DoingOf(const A& a) {
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.1f m/s", body ? body->Velocity().Length() : 0.0f);
   out = speed;
-  if (a.obstacle) out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
+  if (a.obstacle) {
+    out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
+    std::string held;
+    for (const auto& o : a.obstacles_in_front)
+      if (o) held += (held.empty() ? "" : ", ") + o->Name();
+    if (!held.empty()) out += " (" + held + ")";
+  }
   if (a.braking_for) out += ", braking for " + NameOf(a.braking_for);
   if (a.yielding_to) out += ", giving way to " + NameOf(a.yielding_to);
   if (a.semafor) out += a.semafor->isOn ? ", at a green head" : ", at a red head";
@@ -65,12 +71,63 @@ std::string DoingOf(const A& a) {
 std::string Doing(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return DoingOf(*car);
   if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return DoingOf(*bike);
+  if (const auto* tram = dynamic_cast<const Tram*>(driver)) {
+    const engine::RigidBody* body = tram->body.get();
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.1f m/s", body ? body->Velocity().Length() : 0.0f);
+    std::string out = speed;
+    if (tram->obstacle) out += ", obstacle ahead";
+    if (tram->braking_for) out += ", braking for " + NameOf(tram->braking_for);
+    if (tram->semafor) out += tram->semafor->isOn ? ", at a green head" : ", at a red head";
+    char drive[96];
+    std::snprintf(drive, sizeof drive, ", to point %d, throttle %.1f%s", tram->currentWaypoint,
+                  tram->inputTorque, tram->go ? "" : ", not running");
+    return out + drive;
+  }
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
     return human->hit                   ? "down"
            : human->avoid_human         ? "stepping aside"
            : human->waiting_for_vehicle ? "waiting for a vehicle"
                                         : "walking";
   return "";
+}
+
+// What a car, bike or tram waits for: what it gives way to, else what it brakes for.
+engine::GameObject* WaitsFor(const engine::Component* driver) {
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver))
+    return car->yielding_to ? car->yielding_to.get() : car->braking_for.get();
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver))
+    return bike->yielding_to ? bike->yielding_to.get() : bike->braking_for.get();
+  if (const auto* tram = dynamic_cast<const Tram*>(driver)) return tram->braking_for.get();
+  return nullptr;
+}
+
+const engine::Component* DriverOf(const engine::GameObject& o) {
+  if (const auto* car = o.GetComponent<AI_Car>()) return car;
+  if (const auto* bike = o.GetComponent<AI_Bike>()) return bike;
+  if (const auto* human = o.GetComponent<AI_Human>()) return human;
+  return o.GetComponent<Tram>();
+}
+
+// The queue in front of a stuck agent, followed to its head: each agent it waits for in
+// turn and what that one does, so the log shows why the head stands. A queue that comes
+// back round to one of its own waits on itself, and says so.
+std::string QueueAhead(const engine::GameObject& self, const engine::Component* driver) {
+  constexpr int kLongestQueue = 8;
+  std::string out;
+  std::vector<const engine::GameObject*> seen{&self};
+  const engine::GameObject* next = WaitsFor(driver);
+  for (int i = 0; next && i < kLongestQueue; ++i) {
+    if (std::find(seen.begin(), seen.end(), next) != seen.end()) {
+      out += "; which waits for " + next->Name() + " in turn";
+      break;
+    }
+    seen.push_back(next);
+    const engine::Component* d = DriverOf(*next);
+    out += "; ahead " + next->Name() + ": " + (d ? Doing(d) : std::string("not an agent"));
+    next = WaitsFor(d);
+  }
+  return out;
 }
 
 // Something the agent's sensor holds that is still there to wait for.
@@ -460,7 +517,8 @@ void TrafficMonitor::CheckStuck(Agent& agent, double now) {
   if (!agent.stuck_counted && now - agent.still_since > kStuckSeconds) {
     agent.stuck_counted = true;
     tally_.stuck.push_back(
-        {now, agent.object->Name(), KindName(agent.kind), at, Doing(agent.driver.get())});
+        {now, agent.object->Name(), KindName(agent.kind), at,
+         Doing(agent.driver.get()) + QueueAhead(*agent.object, agent.driver.get())});
   }
 }
 

@@ -54,7 +54,9 @@ struct StuckAgent {
   double t = 0;  // when it had stood 60 s
   std::string agent, kind;
   engine::Vec3 at;
-  std::string doing;  // what it braked or gave way for then, as for collisions
+  // What it braked or gave way for then, as for collisions, and down the queue it waits
+  // in: each agent waited for in turn and what that one was doing.
+  std::string doing;
 };
 
 struct TrafficTally {

@@ -259,6 +259,53 @@ TEST_F(TrafficMonitorTest, ACarStandingStillIsStuckOnlyAfterAMinuteWithNothingTo
   EXPECT_TRUE(queued.obstacles_in_front.size() == 1 && at_red.semafor);
 }
 
+// A stuck car's log follows the queue it stands in to its head, and says when the queue
+// comes back round onto itself.
+TEST_F(TrafficMonitorTest, AStuckCarsLogFollowsItsQueueToTheHead) {
+  struct Case {
+    const char* name;
+    bool round;  // the head waits for the stuck car in turn
+    const char* ends_with;
+  };
+  for (const Case c : {Case{"open", false, " m/s"}, Case{"round", true, "in turn"}}) {
+    SCOPED_TRACE(c.name);
+    const float x = c.round ? 100 : 0;
+    AI_Car& stuck = Car({x, 0.2f, 0}, 0, false);
+    AI_Car& middle = Car({x, 0.2f, -10}, 0, false);
+    AI_Car& head = Car({x, 0.2f, -20}, 0, false);
+    middle.game_object().SetName("middle");
+    head.game_object().SetName("head");
+    const std::size_t before = monitor.Tally().stuck.size();
+    const double end = world.clock().Time() + 61;
+    while (world.clock().Time() < end) {
+      world.Tick(kStep);
+      // Set after the cars' own step: what they wait for as the monitor reads it.
+      stuck.braking_for = engine::Ref<engine::GameObject>(&middle.game_object());
+      middle.yielding_to = engine::Ref<engine::GameObject>(&head.game_object());
+      head.braking_for = c.round ? engine::Ref<engine::GameObject>(&stuck.game_object())
+                                 : engine::Ref<engine::GameObject>();
+      monitor.Observe();
+    }
+    const auto& all = monitor.Tally().stuck;
+    const auto it = std::find_if(all.begin() + before, all.end(), [&](const app::StuckAgent& s) {
+      return s.agent == stuck.game_object().Name() && std::abs(s.at.x - x) < 1;
+    });
+    ASSERT_NE(it, all.end());
+    const std::string& log = it->doing;
+    const std::size_t at_middle = log.find("ahead " + middle.game_object().Name() + ":");
+    const std::size_t at_head = log.find("ahead " + head.game_object().Name() + ":");
+    ASSERT_NE(at_middle, std::string::npos) << log;
+    ASSERT_NE(at_head, std::string::npos) << log;
+    EXPECT_LT(at_middle, at_head) << log;
+    EXPECT_NE(log.find("giving way to " + head.game_object().Name(), at_middle), std::string::npos)
+        << log;
+    const std::size_t tail = log.rfind(c.ends_with);
+    ASSERT_NE(tail, std::string::npos) << log;
+    EXPECT_GT(tail, at_head) << log;
+    EXPECT_EQ(log.find("in turn") != std::string::npos, c.round) << log;
+  }
+}
+
 TEST_F(TrafficMonitorTest, KeepsTheBooksOfThePoolAndFindsAnAgentThatStoppedWithoutGoingBack) {
   AI_Car& first = Car({0, 0.2f, 0});
   AI_Car& second = Car({20, 0.2f, 0});

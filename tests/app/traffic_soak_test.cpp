@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -28,7 +29,7 @@ constexpr int kMapIds = 20;
 constexpr double kMinutes = 10;
 
 // One soak per map and process: ctest runs each map's test on its own, and a process that
-// runs both checks of a map (the disabled one asked for) soaks it once.
+// runs both tests of a map (the disabled one asked for) soaks it once.
 const app::TrafficRunReport* Soak(int map) {
   static std::map<int, std::unique_ptr<app::TrafficRunReport>> runs;
   if (auto it = runs.find(map); it != runs.end()) return it->second.get();
@@ -53,11 +54,69 @@ std::string Text(const app::TrafficRunReport& r) {
   return out.str();
 }
 
+// The maps whose traffic still collides or leaves an agent stuck on this build, what
+// fails there and how often. Their collision and stuck checks wait in the disabled test
+// below; every other map must pass them in the soak itself. Runs are deterministic, so a
+// listed check that passes now, or fails more often than listed, fails the soak: the table
+// stays exactly the maps that still fail.
+enum class Fails { Collisions, Stuck };
+struct NotYetClean {
+  int map;
+  Fails what;
+  int count;
+};
+constexpr NotYetClean kNotYetClean[] = {
+    {0, Fails::Collisions, 4},
+    {0, Fails::Stuck, 1},
+    {1, Fails::Collisions, 2},
+    {2, Fails::Stuck, 1},
+    {3, Fails::Collisions, 1},
+    {3, Fails::Stuck, 2},
+    {4, Fails::Stuck, 3},
+    {5, Fails::Collisions, 1},
+    {6, Fails::Collisions, 1},
+    {7, Fails::Stuck, 1},
+    {8, Fails::Collisions, 1},
+    {8, Fails::Stuck, 3},
+    {9, Fails::Collisions, 2},
+    {10, Fails::Collisions, 1},
+    {10, Fails::Stuck, 4},
+    {11, Fails::Collisions, 2},
+    {12, Fails::Stuck, 2},
+    {13, Fails::Stuck, 1},
+    {15, Fails::Collisions, 1},
+    {15, Fails::Stuck, 1},
+    {16, Fails::Collisions, 2},
+    {17, Fails::Collisions, 1},
+    {17, Fails::Stuck, 2},
+    {18, Fails::Collisions, 3},
+    {18, Fails::Stuck, 3},
+    {19, Fails::Collisions, 2},
+    {19, Fails::Stuck, 2},
+};
+
+std::optional<int> ListedCount(int map, Fails what) {
+  for (const NotYetClean& entry : kNotYetClean)
+    if (entry.map == map && entry.what == what) return entry.count;
+  return std::nullopt;
+}
+
+const char* Name(Fails what) { return what == Fails::Collisions ? "collisions" : "stuck agents"; }
+
+int Count(const app::TrafficRunReport& r, Fails what) {
+  return static_cast<int>(what == Fails::Collisions ? r.tally.collisions.size()
+                                                    : r.tally.stuck.size());
+}
+
 class TrafficSoak : public ::testing::TestWithParam<int> {};
 
-TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
-  const app::TrafficRunReport* r = Soak(GetParam());
-  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+// One soak per map checks all the map must pass: no agent lost from the books, no red head
+// run, and (unless the map is listed above) no two agents touching and no agent standing a
+// minute with a free road.
+TEST_P(TrafficSoak, TenMinutesOfTraffic) {
+  const int map = GetParam();
+  const app::TrafficRunReport* r = Soak(map);
+  if (!r) GTEST_SKIP() << "the content has no map " << map;
   SCOPED_TRACE(Text(*r));
   ASSERT_TRUE(r->started) << r->error;
   EXPECT_DOUBLE_EQ(r->drive_seconds, kMinutes * 60);
@@ -66,37 +125,32 @@ TEST_P(TrafficSoak, TenMinutesLoseNoAgent) {
   EXPECT_EQ(r->tally.Leaked(), 0);
   EXPECT_EQ(r->tally.taken, r->tally.live);
   EXPECT_EQ(r->tally.counted_by_spawners, r->tally.live);
-}
-
-// Red heads: cars and bikes look down the lane for the next head and stop inside its zone.
-TEST_P(TrafficSoak, TenMinutesRunNoRedHead) {
-  const app::TrafficRunReport* r = Soak(GetParam());
-  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
-  SCOPED_TRACE(Text(*r));
-  ASSERT_TRUE(r->started) << r->error;
+  // Red heads: cars and bikes look down the lane for the next head and stop inside its zone.
   EXPECT_TRUE(r->tally.red_light_passes.empty());
+  for (Fails what : {Fails::Collisions, Fails::Stuck}) {
+    const int count = Count(*r, what);
+    if (const std::optional<int> listed = ListedCount(map, what)) {
+      EXPECT_GT(count, 0) << "map " << map << " has no " << Name(what)
+                          << " now: take it out of kNotYetClean";
+      EXPECT_LE(count, *listed) << "map " << map << " has more " << Name(what)
+                                << " than kNotYetClean lists";
+    } else {
+      EXPECT_EQ(count, 0) << Name(what) << " on map " << map;
+    }
+  }
 }
 
-// The checks below fail today for faults of the agents and maps, and are disabled until
-// those are mended; run them with --gtest_also_run_disabled_tests (the soak is shared).
-//
-// Cars give way at crossings, merges and tram lines now, but a few still touch: queues at
-// a few junctions close up onto each other, and walkers beside a tram stop on map 17.
-TEST_P(TrafficSoak, DISABLED_TenMinutesWithoutTwoAgentsColliding) {
-  const app::TrafficRunReport* r = Soak(GetParam());
-  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
+// The checks the maps in kNotYetClean fail today, for faults of the agents and maps; run
+// them with --gtest_also_run_disabled_tests (the soak is shared with the test above).
+TEST_P(TrafficSoak, DISABLED_TenMinutesOfTrafficOnTheMapsNotYetClean) {
+  const int map = GetParam();
+  if (!ListedCount(map, Fails::Collisions) && !ListedCount(map, Fails::Stuck))
+    GTEST_SKIP() << "map " << map << " is clean: the soak above checks it";
+  const app::TrafficRunReport* r = Soak(map);
+  if (!r) GTEST_SKIP() << "the content has no map " << map;
   SCOPED_TRACE(Text(*r));
   ASSERT_TRUE(r->started) << r->error;
   EXPECT_TRUE(r->tally.collisions.empty());
-}
-
-// On some of the generated maps a car still stands for a minute: behind a queue that a
-// vehicle giving way at a junction holds up, or waiting for a car that waits in turn.
-TEST_P(TrafficSoak, DISABLED_TenMinutesLeaveNoAgentStuckWithAFreeRoad) {
-  const app::TrafficRunReport* r = Soak(GetParam());
-  if (!r) GTEST_SKIP() << "the content has no map " << GetParam();
-  SCOPED_TRACE(Text(*r));
-  ASSERT_TRUE(r->started) << r->error;
   EXPECT_TRUE(r->tally.stuck.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "game/traffic/tram.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/traffic/road_tags.h"
@@ -147,9 +148,13 @@ void Tram::OnFixedUpdate() {
     b->Teleport(transform().Position(), turned);
   }
 
-  if (!obstacle && !cap)
-    b->AddForce(transform().Forward() * (inputTorque * 8 * (maxSpeed_toSet * 0.1f)),
-                engine::ForceMode::Acceleration);
+  // The drive pulls up to the cruising speed and no further: left whole, it outruns the
+  // slow speed step above and carries the tram to over twice `maxSpeed_toSet`.
+  if (!obstacle && !cap && dt > 0) {
+    const float headroom = std::max(0.0f, maxSpeed_toSet - next) / dt;
+    const float drive = std::min(inputTorque * 8 * (maxSpeed_toSet * 0.1f), headroom);
+    if (drive > 0) b->AddForce(transform().Forward() * drive, engine::ForceMode::Acceleration);
+  }
 
   if (waypoints.size() > 1 && engine::Distance(transform().Position(), waypoints[1]) < 1)
     PutAt(waypoints.front() + Vec3{0, kLineEndLift, 0});

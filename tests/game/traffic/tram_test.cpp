@@ -73,8 +73,28 @@ TEST_F(TramTest, AnObstacleWithinSixMetresTakesTheDriveAndBrakesTheTram) {
     if (c.obstacle) {
       EXPECT_LT(Speed(tram), 3);
     } else {
-      EXPECT_GT(Speed(tram), 5);
+      EXPECT_GT(Speed(tram), 4.5f);
     }
+    tram.go = false;
+    tram.game_object().SetActive(false);
+  }
+}
+
+TEST_F(TramTest, DrivesUpToItsCruisingSpeedAndNoFaster) {
+  float x = 0;
+  for (const float cruise : {5.0f, 9.0f}) {
+    SCOPED_TRACE(cruise);
+    x += 100;
+    Tram& tram = MakeTram({x, 0, 0}, {{x, 0, -2000}});
+    tram.maxSpeed_toSet = cruise;
+    float fastest = 0;
+    const double until = Now() + 30;
+    while (Now() < until) {
+      world.Tick(kStep);
+      fastest = std::max(fastest, Speed(tram));
+    }
+    EXPECT_LE(fastest, cruise + 0.05f);
+    EXPECT_GT(Speed(tram), cruise - 0.1f);
     tram.go = false;
     tram.game_object().SetActive(false);
   }
