@@ -71,12 +71,9 @@ const KnownFailure kKnownFailures[] = {
      "one after another, with cars coming the other way, so no free run of the ~920 m the "
      "rear-driven car needs to reach 310 km/h opens; passing and following them it collides "
      "five times"},
-    {"Map00Exam",
-     "near the end two traffic cars, traffic0 and traffic4, each wait for the other; it waits "
-     "behind traffic4, with traffic0 in the other lane"},
-    {"Map00Lesson3",
-     "on the highway traffic cars in its lane and coming the other way collide with it four "
-     "times; at the end it waits behind a car held in a jam short of the finish"},
+    {"Map01Exam",
+     "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
+     "for good at the back of their queue"},
     {"Map04Exam",
      "traffic cars collide with it twice on the way and twice more while it reverse parks"},
     {"Map06Exam",
