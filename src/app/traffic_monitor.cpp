@@ -225,32 +225,11 @@ std::optional<BodyShape> BodyOf(const engine::GameObject& o, const engine::Compo
   return std::nullopt;
 }
 
-// The closest points of two segments p0-p1 and q0-q1: their distance.
+// The distance between the segments p0-p1 and q0-q1.
 float SegmentDistance(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
-  const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
-  const float a = engine::Dot(d1, d1), e = engine::Dot(d2, d2), f = engine::Dot(d2, r);
   float s = 0, t = 0;
-  if (a <= 1e-8f && e <= 1e-8f) return engine::Distance(p0, q0);
-  if (a <= 1e-8f) {
-    t = std::clamp(f / e, 0.0f, 1.0f);
-  } else {
-    const float c = engine::Dot(d1, r);
-    if (e <= 1e-8f) {
-      s = std::clamp(-c / a, 0.0f, 1.0f);
-    } else {
-      const float b = engine::Dot(d1, d2), denom = a * e - b * b;
-      s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-      t = (b * s + f) / e;
-      if (t < 0) {
-        t = 0;
-        s = std::clamp(-c / a, 0.0f, 1.0f);
-      } else if (t > 1) {
-        t = 1;
-        s = std::clamp((b - c) / a, 0.0f, 1.0f);
-      }
-    }
-  }
-  return engine::Distance(p0 + d1 * s, q0 + d2 * t);
+  engine::ClosestOnSegments(p0, p1, q0, q1, s, t);
+  return engine::Distance(p0 + (p1 - p0) * s, q0 + (q1 - q0) * t);
 }
 
 // Signed distance from a point to a box: negative inside, by the depth to its nearest face.

@@ -197,4 +197,33 @@ inline Quat Slerp(const Quat& a, const Quat& b_in, float t) {
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
+// The closest points of the segments p0-p1 and q0-q1, as parameters 0..1 along each (a
+// segment of no length counts as its point).
+inline void ClosestOnSegments(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1,
+                              float& s, float& t) {
+  const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const float a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r);
+  s = t = 0;
+  if (a <= 1e-8f && e <= 1e-8f) return;
+  if (a <= 1e-8f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+    return;
+  }
+  const float c = Dot(d1, r);
+  if (e <= 1e-8f) {
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+    return;
+  }
+  const float b = Dot(d1, d2), denom = a * e - b * b;
+  s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+  t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+  } else if (t > 1) {
+    t = 1;
+    s = std::clamp((b - c) / a, 0.0f, 1.0f);
+  }
+}
+
 }  // namespace engine

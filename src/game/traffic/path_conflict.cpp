@@ -25,29 +25,7 @@ Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
 // The closest points of two segments on the ground, as parameters 0..1 along each.
 void Closest(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float& s, float& t) {
-  const Vec3 d1 = Flat(p1 - p0), d2 = Flat(q1 - q0), r = Flat(p0 - q0);
-  const float a = engine::Dot(d1, d1), e = engine::Dot(d2, d2), f = engine::Dot(d2, r);
-  s = t = 0;
-  if (a <= 1e-8f && e <= 1e-8f) return;
-  if (a <= 1e-8f) {
-    t = std::clamp(f / e, 0.0f, 1.0f);
-    return;
-  }
-  const float c = engine::Dot(d1, r);
-  if (e <= 1e-8f) {
-    s = std::clamp(-c / a, 0.0f, 1.0f);
-    return;
-  }
-  const float b = engine::Dot(d1, d2), denom = a * e - b * b;
-  s = denom > 1e-8f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-  t = (b * s + f) / e;
-  if (t < 0) {
-    t = 0;
-    s = std::clamp(-c / a, 0.0f, 1.0f);
-  } else if (t > 1) {
-    t = 1;
-    s = std::clamp((b - c) / a, 0.0f, 1.0f);
-  }
+  engine::ClosestOnSegments(Flat(p0), Flat(p1), Flat(q0), Flat(q1), s, t);
 }
 
 // A vehicle's rank at a conflict: lower goes first.
