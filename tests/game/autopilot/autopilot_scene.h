@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "content/data_paths.h"
 #include "content/road_network_builder.h"
-#include "content/vehicle_templates.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/store/memory_store.h"
 #include "game/autopilot/autopilot.h"
+#include "game/drive_world.h"
 #include "game/gameplay/main_gameplay.h"
 #include "game/gameplay/popup.h"
 #include "game/profile/level.h"
@@ -26,8 +23,7 @@
 
 namespace autopilot_scene {
 
-constexpr float kFrame = 0.02f;
-constexpr int kRoadLayer = 17;
+using drive_world::kFrame;
 
 struct TaggedZone {
   std::string tag;
@@ -43,12 +39,9 @@ struct Lesson {
   content::RoadNetworkSpec network;
 };
 
-class AutopilotScene : public ::testing::Test {
+class AutopilotScene : public drive_world::DriveWorld {
  protected:
-  engine::MemoryPreferenceStore store;
-  engine::World world;
   Lesson lesson;
-  MainGameplay* main = nullptr;
   Autopilot* autopilot = nullptr;
   content::RoadNetwork network;
   // Everything the autopilot waited for on the way, and every message shown.
@@ -56,17 +49,7 @@ class AutopilotScene : public ::testing::Test {
   std::vector<std::string> messages;
 
   void SetUp() override {
-    Level::UseStore(&store);
-    Level::freeride = 0;
-    Level::multiplayer = 0;
-    Level::route = 2;
-    Level::loadGame = 1;
-    Level::SetMap(3);
-    Level::SetDeviceRange(0);
-    world.clock().SetFixedDeltaTime(kFrame);
-    engine::InstallPhysics(world);
-    content::RegisterVehicleTemplates(
-        world, content::LoadVehicleCatalog(content::DataDir() + "/vehicles.json"));
+    DriveWorld::SetUp();
     world.Texts().SetTable("English", {{"redlight", "Red light!"},
                                        {"greenlight", "Green light"},
                                        {"no_seatbelt", "No seatbelt!"},
@@ -79,25 +62,16 @@ class AutopilotScene : public ::testing::Test {
                                        {"speedlimit", "Speed limit"},
                                        {"wrongway", "Wrong way!"},
                                        {"solid", "Solid line!"}});
-    world.RegisterScene("Maps/Map3", [](engine::World& w, engine::Scene&) {
-      engine::GameObject& o = w.CreateObject("Map3");
-      auto* map = o.AddComponent<Map>();
-      map->id = "3";
-      map->init_spawn = &w.CreateObject("free_spawn", &o.transform()).transform();
-    });
+    RegisterMap3(false);
     world.RegisterScene("Levels/Map3/Level2",
                         [this](engine::World& w, engine::Scene&) { BuildLevel(w); });
     world.RegisterScene("Gameplay", [this](engine::World& w, engine::Scene&) {
       w.CreateObject("Sky").AddComponent<engine::WeatherSky>();
       w.CreateObject("Popup").AddComponent<Popup>();
-      engine::GameObject& ground = w.CreateObject("road");
-      ground.SetLayer(kRoadLayer);
-      ground.AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-      ground.transform().SetPosition({0, -0.5f, 0});
+      FlatRoad(w);
       main = w.CreateObject("Main").AddComponent<MainGameplay>();
     });
   }
-  void TearDown() override { Level::UseStore(nullptr); }
 
   // Starts the drive, puts the autopilot in the car and lets it drive until the result,
   // at most `seconds` of game time; then shows what was still queued.
