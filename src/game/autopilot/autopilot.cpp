@@ -570,24 +570,16 @@ float Autopilot::OvertakeSide() const {
 }
 
 bool Autopilot::OtherLaneTaken(float from, float to) const {
-  const engine::PhysicsScene* physics = world().Physics();
-  if (!physics) return true;
-  const float y = transform().Position().y + 0.2f;
-  const engine::GameObject& me = RootOf(game_object());
-  const engine::GameObject* passed = overtaking_.get();
-  for (float x = from; x <= to; x += 2) {
-    engine::Vec3 p = path_.PointAt(x) + path_.RightAt(x) * OvertakeSide();
-    p.y = y;
-    for (engine::Collider* c : physics->OverlapSphere(p, 1.6f, kObstacleMask)) {
-      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
-      if (passed && IsUnder(c->game_object(), *passed)) continue;
-      return true;
-    }
-  }
-  return false;
+  return LaneTaken(from, to, OvertakeSide(), 1.6f, false);
 }
 
 bool Autopilot::OwnLaneTaken(float from, float to) const {
+  // Walkers move on; the crossings they use are watched on the way.
+  return LaneTaken(from, to, 0, 1.0f, true);
+}
+
+bool Autopilot::LaneTaken(float from, float to, float offset, float radius,
+                          bool ignore_walkers) const {
   const engine::PhysicsScene* physics = world().Physics();
   if (!physics) return true;
   const float y = transform().Position().y + 0.2f;
@@ -595,13 +587,13 @@ bool Autopilot::OwnLaneTaken(float from, float to) const {
   const engine::GameObject* passed = overtaking_.get();
   for (float x = from; x <= to; x += 2) {
     engine::Vec3 p = path_.PointAt(x);
+    if (offset != 0) p = p + path_.RightAt(x) * offset;
     p.y = y;
-    for (engine::Collider* c : physics->OverlapSphere(p, 1.0f, kObstacleMask)) {
+    for (engine::Collider* c : physics->OverlapSphere(p, radius, kObstacleMask)) {
       if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
       if (passed && IsUnder(c->game_object(), *passed)) continue;
-      // Walkers move on; the crossings they use are watched on the way.
-      if (c->game_object().CompareTag(road_tags::kTrafficHuman) ||
-          c->game_object().CompareTag(road_tags::kHumanTrecere))
+      if (ignore_walkers && (c->game_object().CompareTag(road_tags::kTrafficHuman) ||
+                             c->game_object().CompareTag(road_tags::kHumanTrecere)))
         continue;
       return true;
     }

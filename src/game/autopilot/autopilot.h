@@ -152,6 +152,9 @@ class Autopilot : public engine::Component {
   // Whether anything but the car being passed stands in the car's own lane between `from`
   // and `to` along the path.
   bool OwnLaneTaken(float from, float to) const;
+  // Whether anything but the car being passed (and walkers, if asked) stands within
+  // `radius` of the line `offset` to the right of the path between `from` and `to`.
+  bool LaneTaken(float from, float to, float offset, float radius, bool ignore_walkers) const;
   float OvertakeSide() const;  // the other lane's offset to the right of the path
   bool InTheFinish() const;
   // The distance to keep to what stands `ahead` metres in front: less when that stands
