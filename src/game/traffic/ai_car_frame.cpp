@@ -8,6 +8,7 @@
 #include "game/traffic/ai_car.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/route_agent.h"
+#include "game/traffic/zone_bounds.h"
 #include "platform/transform.h"
 #include "platform/world.h"
 
@@ -39,17 +40,7 @@ struct Box {
 bool BoundsOf(const engine::Collider& c, Box& out) {
   const engine::Transform& t = c.transform();
   Vec3 half;
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
-    half = box->size * 0.5f;
-  } else if (const auto* s = dynamic_cast<const engine::SphereCollider*>(&c)) {
-    half = {s->radius, s->radius, s->radius};
-  } else if (const auto* cap = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
-    half = {cap->radius, cap->radius, cap->radius};
-    const float along = std::max(cap->radius, cap->height * 0.5f);
-    (cap->direction == 0 ? half.x : cap->direction == 1 ? half.y : half.z) = along;
-  } else {
-    return false;
-  }
+  if (!ColliderHalfExtents(c, half)) return false;
   const Vec3 scale = t.LossyScale();
   half = {half.x * std::abs(scale.x), half.y * std::abs(scale.y), half.z * std::abs(scale.z)};
   bool first = true;

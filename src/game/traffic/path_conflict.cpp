@@ -35,18 +35,24 @@ std::tuple<int, int, float> Rank(const Way& w, float along, float other_half_wid
   return {1, static_cast<int>(w.held), gap / std::max(w.speed, kStartSpeed)};
 }
 
+// A way of the body alone, rear to front; the route is laid on after it.
+Way BodyWay(const Vec3& rear, const Vec3& heading, float body_length, float half_width) {
+  Way w;
+  w.body_length = body_length;
+  w.half_width = half_width;
+  w.points[w.count++] = rear;
+  w.points[w.count++] = rear + heading * body_length;
+  return w;
+}
+
 }  // namespace
 
 float Reach(float speed) { return std::max(kMinReach, speed * speed / (2 * kPlanDecel) + 8); }
 
 Way WayOf(const Vec3& rear, const Vec3& heading, float body_length, float half_width, float reach,
           const Waypoint* node, int branch) {
-  Way w;
-  w.body_length = body_length;
-  w.half_width = half_width;
-  const Vec3 front = rear + heading * body_length;
-  w.points[w.count++] = rear;
-  w.points[w.count++] = front;
+  Way w = BodyWay(rear, heading, body_length, half_width);
+  const Vec3 front = w.points[1];
   float left = reach;
   bool branch_known = true;
   while (node && left > 0 && w.count < Way::kMaxPoints) {
@@ -82,12 +88,8 @@ Way WayOf(const Vec3& rear, const Vec3& heading, float body_length, float half_w
 
 Way WayAlong(const Vec3& rear, const Vec3& heading, float body_length, float half_width,
              float reach, std::span<const Vec3> line) {
-  Way w;
-  w.body_length = body_length;
-  w.half_width = half_width;
-  const Vec3 front = rear + heading * body_length;
-  w.points[w.count++] = rear;
-  w.points[w.count++] = front;
+  Way w = BodyWay(rear, heading, body_length, half_width);
+  const Vec3 front = w.points[1];
   float left = reach;
   for (const Vec3& at : line) {
     if (left <= 0 || w.count >= Way::kMaxPoints) break;

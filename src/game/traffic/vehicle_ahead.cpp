@@ -10,6 +10,7 @@
 #include "game/traffic/road_tags.h"
 #include "game/traffic/tram.h"
 #include "game/traffic/waypoint.h"
+#include "game/traffic/zone_bounds.h"
 #include "platform/transform.h"
 
 namespace {
@@ -38,17 +39,7 @@ engine::GameObject* OwnerOf(const engine::Collider& c) {
 // false for shapes without one.
 bool Corners(const engine::Collider& c, std::array<Vec3, 8>& out) {
   Vec3 half;
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
-    half = box->size * 0.5f;
-  } else if (const auto* s = dynamic_cast<const engine::SphereCollider*>(&c)) {
-    half = {s->radius, s->radius, s->radius};
-  } else if (const auto* cap = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
-    half = {cap->radius, cap->radius, cap->radius};
-    const float along = std::max(cap->radius, cap->height * 0.5f);
-    (cap->direction == 0 ? half.x : cap->direction == 1 ? half.y : half.z) = along;
-  } else {
-    return false;
-  }
+  if (!ColliderHalfExtents(c, half)) return false;
   const engine::Transform& t = c.transform();
   const Vec3 scale = t.LossyScale();
   for (int i = 0; i < 8; ++i) {
