@@ -31,14 +31,7 @@ namespace {
 using drive_world::kFrame;
 using Phase = engine::Touch::Phase;
 
-engine::Touch Finger(int id, engine::Vec2 at, Phase phase) {
-  engine::Touch t;
-  t.finger_id = id;
-  t.x = at.x;
-  t.y = at.y;
-  t.phase = phase;
-  return t;
-}
+engine::Touch Finger(int id, engine::Vec2 at, Phase phase) { return {id, at.x, at.y, phase}; }
 
 class PauseMapScene : public drive_world::DriveWorld {
  protected:

@@ -34,12 +34,7 @@ namespace camera_rig {
 constexpr float kFrame = 0.02f;
 
 inline engine::Touch Finger(int id, float x, float y, engine::Touch::Phase phase) {
-  engine::Touch t;
-  t.finger_id = id;
-  t.x = x;
-  t.y = y;
-  t.phase = phase;
-  return t;
+  return {id, x, y, phase};
 }
 
 class CameraRig : public ::testing::Test {

@@ -173,12 +173,7 @@ TEST_F(WheelDrive, TheFrameTouchesAreReadBeforeThePointerMoves) {
   StartWheel();
   Down(1, Around(5));
   const Vec2 at = Around(85);
-  engine::Touch t;
-  t.finger_id = 1;
-  t.x = at.x;
-  t.y = at.y;
-  t.phase = engine::Touch::Phase::Moved;
-  world.Input().touches = {t};
+  world.Input().touches = {engine::Touch{1, at.x, at.y, engine::Touch::Phase::Moved}};
   world.Tick(kFrame);
   EXPECT_NEAR(wheel->wheelAngle, 80, 0.01f);
   // The finger gone from the touches keeps its last place until it is released.

@@ -58,14 +58,7 @@ class TouchWheelDrive : public lesson_drive::LessonDrive {
     return {wheel->wheelCenter.x + radius * std::sin(r),
             wheel->wheelCenter.y + radius * std::cos(r)};
   }
-  static engine::Touch T(int id, Vec2 at, Phase phase) {
-    engine::Touch t;
-    t.finger_id = id;
-    t.x = at.x;
-    t.y = at.y;
-    t.phase = phase;
-    return t;
-  }
+  static engine::Touch T(int id, Vec2 at, Phase phase) { return {id, at.x, at.y, phase}; }
   void Frame(std::vector<engine::Touch> touches) {
     world.Input().touches = std::move(touches);
     world.Tick(kFrame);
