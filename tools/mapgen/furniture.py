@@ -22,9 +22,11 @@ def waypoints(net):
         first[lane.key], last[lane.key] = names[0], names[-1]
         for i, p in enumerate(pts):
             w = {"name": names[i], "at": r2(p), "next": [names[i + 1]] if i + 1 < len(pts) else []}
-            if i == 0:
-                lim = lane.street.limit
-                w["low_speed_start" if lim <= 30 else "highway_start" if lim >= 90 else "normal_speed_start"] = True
+            # Every node names its lane's speed zone, not just the first: a car the pool puts
+            # down mid-lane would otherwise keep the zone of its last life until the lane
+            # ends (crawling along a highway, or racing through town).
+            lim = lane.street.limit
+            w["low_speed_start" if lim <= 30 else "highway_start" if lim >= 90 else "normal_speed_start"] = True
             out.append(w)
     by_name = {w["name"]: w for w in out}
     for lane in net.lanes():
