@@ -34,6 +34,20 @@ TEST(MapFile, EveryCommittedMapReadsWithoutFault) {
   ASSERT_FALSE(folder.maps.empty());
 }
 
+// The pool puts a car down on any lane node and the car keeps the speed zone of its last
+// life until a node names one, so every lane node names its lane's zone (corner nodes
+// across a junction, named "x_...", lead straight to a lane's first node).
+TEST(MapFile, EveryLaneNodeOfTheCommittedMapsNamesOneSpeedZone) {
+  const content::MapFolder folder = content::ReadMapFolder(content::DataDir() + "/maps");
+  ASSERT_FALSE(folder.maps.empty());
+  for (const content::MapSpec& map : folder.maps)
+    for (const content::WaypointSpec& w : map.network.waypoints) {
+      if (w.name.rfind("x_", 0) == 0) continue;
+      EXPECT_EQ(int{w.low_speed_start} + int{w.normal_speed_start} + int{w.highway_start}, 1)
+          << map.source << ": waypoint " << w.name;
+    }
+}
+
 TEST(MapFile, TheTestMapHasItsLevelsAndEveryRuleZoneKind) {
   const content::MapReadResult r =
       content::ReadMapFile(test_data::TestMapFile());
