@@ -209,8 +209,11 @@ float Autopilot::LateralOffset(float s) const {
     t = std::clamp(t, 0.0f, 1.0f);
     return 0.5f - 0.5f * std::cos(t * engine::kPi);
   };
-  if (phase_ == Phase::GivingWay && give_way_aside_)
+  if (phase_ == Phase::GivingWay && give_way_aside_) {
+    // In a bay it is aside already: it pulls forwards along the bay.
+    if (bay_) return pass_offset_;
     return pass_offset_ * ease((s - give_way_from_s_) / (give_way_distance - 1));
+  }
   if (overtake_to_ > overtake_from_ && phase_ == Phase::Driving && s > overtake_from_ &&
       s < overtake_to_) {
     const float out = ease((s - overtake_from_) / overtake_ramp_);
