@@ -74,18 +74,6 @@ const KnownFailure kKnownFailures[] = {
     {"Map01Exam",
      "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
      "for good at the back of their queue"},
-    {"Map04Exam",
-     "traffic cars collide with it twice on the way and twice more while it reverse parks"},
-    {"Map06Exam",
-     "an oncoming car cuts the corner into its lane, it backs off and cars squeezing past hit "
-     "it twice; past the finish to back in it then waits for good for a traffic car that "
-     "waits for it in turn"},
-    {"Map07Exam",
-     "past the finish to back in, a traffic car comes up behind it and waits for it; pulling "
-     "forward out of its way it drives into what lies beyond the road's end four times"},
-    {"Map08Lesson2",
-     "reversing into the finish it collides with a traffic car again and again: -550"},
-    {"Map09Exam", "traffic cars collide with it four times while it reverse parks"},
     {"Map10Exam",
      "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
      "crossing in steady use; the way round it is never found free of walkers and traffic, "
@@ -93,13 +81,7 @@ const KnownFailure kKnownFailures[] = {
     {"Map12Exam",
      "at the drive's time limit it still follows, about 10 m behind, a traffic car that crawls "
      "along its lane at 0.5 m/s; a car that still moves is not passed"},
-    {"Map13Exam",
-     "reverse parking with traffic passing, traffic cars collide with it four times; whether "
-     "it does turns on the smallest change in its driving"},
     {"Map16Lesson2", kBehindStandingTraffic},
-    {"Map18Exam",
-     "passing the finish to back in, traffic stands for good in front of it and in the "
-     "finish behind it, and it waits between them"},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {

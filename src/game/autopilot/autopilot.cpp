@@ -73,6 +73,9 @@ bool HeldBy(const AI_Car& car, const engine::GameObject& me, int depth = 6) {
   return false;
 }
 
+// A finish this far to the side of its lane's line lies in a bay beside the road.
+constexpr float kBayOffset = 2.0f;
+
 // Maps 9 to 12 drive on the left: the free side of the road is then on the right.
 bool DrivesOnTheLeft() { return MainGameplay::map_id >= 9 && MainGameplay::map_id <= 12; }
 
@@ -141,7 +144,15 @@ void Autopilot::Plan() {
   if (finish) {
     const engine::Vec3 f = ZoneBoxOf(*finish).centre;
     if (points.empty()) points.push_back(transform().Position());
-    if (engine::Distance(Flat(points.back()), Flat(f)) > 1.0f) points.push_back(f);
+    // A finish in a bay beside the lane, level with the route's end, is no point to drive
+    // to: the line runs on along the lane past it.
+    bool beside = false;
+    if (points.size() >= 2) {
+      const RoutePath gps(points);
+      const PathProjection on = gps.Project(f);
+      beside = std::fabs(on.lateral) > kBayOffset && std::fabs(on.s - gps.Length()) < 6;
+    }
+    if (!beside && engine::Distance(Flat(points.back()), Flat(f)) > 1.0f) points.push_back(f);
   }
   const RoutePath line(points);
   if (line.Empty()) return;
@@ -165,7 +176,21 @@ void Autopilot::Plan() {
                        std::any_of(features_.begin(), features_.end(), [](const RoadFeature& f) {
                          return f.kind == FeatureKind::ReversePark;
                        });
-    if (reverse_parking_) {
+    bay_ = std::fabs(at.lateral) > kBayOffset;
+    if (bay_ && !reverse_parking_) {
+      // Into the bay before the zone, to drive into it forwards.
+      pass_offset_ = at.lateral;
+      pass_in_end_ = finish_s_ - finish_half_depth_ - half_length_;
+      pass_in_begin_ = pass_in_end_ - 10;
+    } else if (bay_) {
+      // Along its own lane past the zone, into the bay beyond it, and straight back along
+      // the bay: nothing of it in the way of the traffic but the pull-in.
+      pass_offset_ = at.lateral;
+      pass_out_end_ = pass_out_begin_ = finish_s_ - finish_half_depth_ - half_length_ - 1.5f;
+      pass_in_begin_ = finish_s_ + finish_half_depth_ + half_length_ + 1.0f;
+      pass_in_end_ = pass_in_begin_ + 10;
+      reverse_from_s_ = pass_in_end_ + 2.5f;
+    } else if (reverse_parking_) {
       // Past the finish on the free side of the road, clear of its zone (entering it
       // forwards would be the wrong gear), back into the lane beyond it, then reverse in.
       const float clearance = half_across + 0.6f + half_width_;
@@ -184,16 +209,25 @@ float Autopilot::LateralOffset(float s) const {
     t = std::clamp(t, 0.0f, 1.0f);
     return 0.5f - 0.5f * std::cos(t * engine::kPi);
   };
-  if (phase_ == Phase::GivingWay && give_way_aside_)
+  if (phase_ == Phase::GivingWay && give_way_aside_) {
+    // In a bay it is aside already: it pulls forwards along the bay.
+    if (bay_) return pass_offset_;
     return pass_offset_ * ease((s - give_way_from_s_) / (give_way_distance - 1));
+  }
   if (overtake_to_ > overtake_from_ && phase_ == Phase::Driving && s > overtake_from_ &&
       s < overtake_to_) {
     const float out = ease((s - overtake_from_) / overtake_ramp_);
     const float back = ease((overtake_to_ - s) / overtake_in_ramp_);
     return OvertakeSide() * std::min(out, back);
   }
-  if (!reverse_parking_ || phase_ == Phase::Reversing) return 0;
-  if (phase_ == Phase::GivingWay && give_way_resume_ == Phase::Reversing) return 0;
+  const bool backing = phase_ == Phase::Reversing ||
+                       (phase_ == Phase::GivingWay && give_way_resume_ == Phase::Reversing);
+  if (bay_) {
+    if (backing) return pass_offset_;
+    if (s < pass_in_begin_) return 0;
+    return pass_offset_ * ease((s - pass_in_begin_) / (pass_in_end_ - pass_in_begin_));
+  }
+  if (!reverse_parking_ || backing) return 0;
   if (s < pass_out_begin_ || s > pass_in_end_) return 0;
   if (s < pass_out_end_)
     return pass_offset_ * ease((s - pass_out_begin_) / (pass_out_end_ - pass_out_begin_));
@@ -834,7 +868,7 @@ void Autopilot::Drive(float dt) {
   if (reverse_parking_) {
     if (s_ > pass_out_begin_ - 10) Limit(t, 15, "parking");
     // The pass runs in the other lane: only when nothing comes along it.
-    if (!pass_clear_ && s_ > pass_out_begin_ - 25) {
+    if (!bay_ && !pass_clear_ && s_ > pass_out_begin_ - 25) {
       if (s_ > pass_out_begin_ - 1.0f) {
         pass_clear_ = true;
       } else if (OncomingOnThePass()) {
@@ -920,7 +954,7 @@ bool Autopilot::Standoff(float dt, bool backwards) {
   give_way_resume_ = phase_;
   // Met in the other lane while passing the finish: back out of that lane.
   give_way_back_to_ = give_way_distance;
-  if (!backwards && reverse_parking_ && s_ > pass_out_begin_ && s_ < pass_in_end_)
+  if (!backwards && reverse_parking_ && !bay_ && s_ > pass_out_begin_ && s_ < pass_in_end_)
     give_way_back_to_ = std::max(give_way_distance, s_ - pass_out_begin_ + 2);
   phase_ = Phase::GivingWay;
   HoldStill();

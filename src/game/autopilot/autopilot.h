@@ -8,7 +8,9 @@
 // waits at red heads, closed railway crossings and barriers, and at pedestrian crossings
 // for a walker on them or heading into its lane, keeps its distance to whatever stands in
 // its lane, and where the level asks for reverse parking passes the finish and backs into
-// it (at once, should the way past the finish be blocked). With a car standing in the
+// it (at once, should the way past the finish be blocked): a finish in a bay beside the
+// road it passes in its own lane, pulls into the bay beyond it and backs along the bay; a
+// finish in the lane it passes on the free side of the road. With a car standing in the
 // finish it creeps in close behind it. It turns the key again when the engine stops, and
 // backs out when something it cannot see holds it with the gas down. It holds the
 // on-screen wheel while it steers. It never moves the car by hand nor touches the score.
@@ -214,6 +216,9 @@ class Autopilot : public engine::Component {
   // Reverse parking: the stretch where the car keeps clear of the finish to pass it, and
   // where it stops to back in.
   bool reverse_parking_ = false;
+  // The finish lies in a bay beside the lane, `pass_offset_` to the right of the line; the
+  // car moves across to it between `pass_in_begin_` and `pass_in_end_`.
+  bool bay_ = false;
   bool flat_out_ = false;  // a speed challenge: flat out where the way is free
   float pass_offset_ = 0;
   float pass_out_begin_ = 0, pass_out_end_ = 0, pass_in_begin_ = 0, pass_in_end_ = 0;

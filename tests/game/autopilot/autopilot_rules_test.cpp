@@ -1,8 +1,11 @@
 // The autopilot on small lessons laid out for one rule each: it comes to a full stop in a
 // stop sign's window, waits at a red head and drives on at green, waits for the walker (or
 // runner) on a pedestrian crossing without touching it, signals before a turn, and backs into the
-// finish where the lesson asks for reverse parking, and goes round a car standing in its
+// finish where the lesson asks for reverse parking (in the lane, or in a bay beside it
+// without taking the other lane), and goes round a car standing in its
 // lane for good; every one won without a mistake.
+#include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "autopilot_scene.h"
@@ -129,9 +132,23 @@ INSTANTIATE_TEST_SUITE_P(BothSides, AutopilotTurns,
                            return std::string(info.param.what);
                          });
 
-TEST_F(AutopilotRules, BacksIntoTheFinishWhereReverseParkingIsAsked) {
-  Straight();
-  lesson.finish = {{0, 1, -70}, {4, 4, 6}};
+struct ParkCase {
+  const char* what;
+  float gps_end;  // z where the route's line ends
+  content::ZoneBox finish;
+  // A finish in a bay beside the lane is reached without ever leaving the lane for the
+  // other one (to the left, x < 0).
+  bool stays_off_the_other_lane;
+};
+
+void PrintTo(const ParkCase& c, std::ostream* out) { *out << c.what; }
+
+class AutopilotParking : public AutopilotRules, public ::testing::WithParamInterface<ParkCase> {};
+
+TEST_P(AutopilotParking, BacksIntoTheFinishWhereReverseParkingIsAsked) {
+  const ParkCase c = GetParam();
+  lesson.gps = {{0, 0.5f, 0}, {0, 0.5f, c.gps_end}};
+  lesson.finish = c.finish;
   lesson.zones = {{"reverse_park", {{0, 1, -40}, {6, 4, 2}}}};
   ASSERT_NO_FATAL_FAILURE(Drive());
   ExpectWonCleanly();
@@ -141,9 +158,25 @@ TEST_F(AutopilotRules, BacksIntoTheFinishWhereReverseParkingIsAsked) {
   EXPECT_TRUE(main->gear_reverse);
   // It drove past the finish and came back into it: it stands in it facing on.
   const engine::Vec3 p = main->vehicle->transform().Position();
-  EXPECT_NEAR(p.z, -70, 3.0f);
-  EXPECT_NEAR(p.x, 0, 1.5f);
+  EXPECT_NEAR(p.z, c.finish.position.z, 3.0f);
+  EXPECT_NEAR(p.x, c.finish.position.x, 1.2f);
+  EXPECT_LT(main->vehicle->transform().Forward().z, -0.95f);
+  if (c.stays_off_the_other_lane) {
+    float leftmost = 0;
+    for (const engine::Vec3& at : track) leftmost = std::min(leftmost, at.x);
+    EXPECT_GT(leftmost, -0.6f) << "it crossed into the other lane";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Finishes, AutopilotParking,
+    ::testing::Values(
+        // In the lane: past it on the free side of the road and back into the lane.
+        ParkCase{"InTheLane", -80, {{0, 1, -70}, {4, 4, 6}}, false},
+        // In a bay beside the kerb, level with the route's end: past it in the lane, into
+        // the bay beyond it and back along the bay.
+        ParkCase{"InABay", -70, {{3.35f, 1, -70}, {2.7f, 4, 5}}, true}),
+    [](const ::testing::TestParamInfo<ParkCase>& info) { return std::string(info.param.what); });
 
 TEST_F(AutopilotRules, CreepsIntoTheFinishBehindACarStandingInIt) {
   Straight();

@@ -47,6 +47,8 @@ class AutopilotScene : public drive_world::DriveWorld {
   // Everything the autopilot waited for on the way, and every message shown.
   std::set<std::string> waited_for;
   std::vector<std::string> messages;
+  // Where the car was, frame by frame, from the autopilot's first frame on.
+  std::vector<engine::Vec3> track;
 
   void SetUp() override {
     DriveWorld::SetUp();
@@ -101,6 +103,7 @@ class AutopilotScene : public drive_world::DriveWorld {
  private:
   void Frame() {
     world.Tick(kFrame);
+    track.push_back(main->vehicle->transform().Position());
     if (!autopilot->WaitingFor().empty()) waited_for.insert(autopilot->WaitingFor());
     Popup* popup = main->popup;
     if (popup && popup->ShownCount() != shown_) {
