@@ -156,3 +156,63 @@ def level(net, route, number, hour, weather, exam=False, reverse=False, tutorial
     if coins:
         out["coins"] = list(coins)
     return out
+
+
+BAY_W = 2.7
+
+
+def _closest_on_segment(p, a, b):
+    e = g.sub(b, a)
+    t = max(0.0, min(1.0, g.dot(g.sub(p, a), e) / g.dot(e, e)))
+    return g.add(a, g.mul(e, t))
+
+
+def _segment_gap(a, b, c, d):
+    """The least distance between segments ab and cd (sampled: the bays are short)."""
+    return min(g.seg_distance(g.add(a, g.mul(g.sub(b, a), k / 20)), c, d) for k in range(21))
+
+
+def finish_in_bay(m, level):
+    """Moves a reverse-parking finish out of the live lane into a bay beside the kerb: a short
+    road of its own from 3 m before the finish to 21 m past it, where the car pulls in beyond
+    the finish and backs along the bay. A bay that would run into another road (a fuel
+    forecourt beside the kerb) is not laid; a parked car standing where the bay goes moves
+    up the street before it."""
+    fin, gps = level["finish"], level["gps"]
+    f = tuple(fin["at"])
+    d = g.unit(g.sub(gps[-1], gps[-2]))
+    best = None
+    for road in m["roads"]:
+        pts = road["points"]
+        for a, b in zip(pts, pts[1:]):
+            c = _closest_on_segment(f, tuple(a), tuple(b))
+            dist = g.dist(f, c)
+            if best is None or dist < best[0]:
+                best = (dist, c, road)
+    dist, c, road = best
+    if dist < 0.5:  # a one-way street: its one lane in the middle, the kerb on the driving side
+        side = g.right_of(d) if m["drive_side"] == "right" else g.mul(g.right_of(d), -1)
+    else:
+        side = g.mul(g.sub(f, c), 1 / dist)
+    centre = g.add(f, g.mul(side, road["width"] / 2 - dist + BAY_W / 2))
+    p0, p1 = g.add(centre, g.mul(d, -3)), g.add(centre, g.mul(d, 21))
+    shared = False
+    for other in m["roads"]:
+        if other is road:
+            continue
+        if other["points"] == [r2(p0), r2(p1)]:  # two levels finish in one bay
+            shared = True
+            continue
+        for a, b in zip(other["points"], other["points"][1:]):
+            if _segment_gap(p0, p1, tuple(a), tuple(b)) < (other["width"] + BAY_W) / 2:
+                return
+    fin["at"] = r2(centre)
+    fin["size"] = [BAY_W, fin["size"][1], fin["size"][2]]
+    if shared:
+        return
+    m["roads"].append({"name": f"road_bay_level{level['route']}", "points": [r2(p0), r2(p1)], "width": BAY_W})
+    for car in m["parked_cars"]:
+        u = g.dot(g.sub(tuple(car["at"]), centre), d)
+        v = g.dot(g.sub(tuple(car["at"]), centre), side)
+        if -6 < u < 24 and abs(v) < 2.5:
+            car["at"] = r2(g.add(tuple(car["at"]), g.mul(d, -(u + 14))))

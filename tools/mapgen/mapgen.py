@@ -365,6 +365,9 @@ def build(mid):
         "levels": make_levels(mid, net, rng, stop_lanes, not city, not city and spec["snow"]),
         "multiplayer": multiplayer(net, rng, stop_lanes),
     }
+    for level in m["levels"]:
+        if level["route"] in (2, 4):  # the reverse-parking levels
+            lv.finish_in_bay(m, level)
     if mid == 13:
         m["challenge_levels"] = [mile_level(net, 402.34)]
     if mid == 11:
