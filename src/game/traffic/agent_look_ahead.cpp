@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 #include "game/traffic/ai_bike.h"
@@ -12,15 +11,12 @@
 #include "game/traffic/tram.h"
 #include "game/traffic/vehicle_ahead.h"
 #include "game/traffic/waypoint.h"
-#include "game/traffic/zone_bounds.h"
 #include "platform/transform.h"
 
 namespace agent_look_ahead {
 namespace {
 
 using engine::Vec3;
-
-Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
 Vec3 FlatHeading(const engine::Transform& t) {
   const Vec3 f = t.Forward();
@@ -99,143 +95,6 @@ bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
   return false;
 }
 
-// A rectangle on the ground: centre, unit axis along it, half extents along and across.
-struct Footprint {
-  Vec3 center, along;
-  float half_along = 0, half_across = 0;
-  Vec3 Across() const { return {-along.z, 0, along.x}; }
-  float low = 0, high = 0;  // the height it spans
-};
-
-float Reach(const Footprint& f, const Vec3& axis) {
-  return f.half_along * std::fabs(engine::Dot(f.along, axis)) +
-         f.half_across * std::fabs(engine::Dot(f.Across(), axis));
-}
-
-// Whether two footprints overlap on the ground and in height (separating axes).
-bool Overlap(const Footprint& a, const Footprint& b) {
-  if (a.high < b.low || b.high < a.low) return false;
-  const Vec3 d{b.center.x - a.center.x, 0, b.center.z - a.center.z};
-  for (const Vec3& axis : {a.along, a.Across(), b.along, b.Across()})
-    if (std::fabs(engine::Dot(d, axis)) > Reach(a, axis) + Reach(b, axis)) return false;
-  return true;
-}
-
-// The footprints of an object's solid box colliders (capsules and spheres by their box).
-std::vector<Footprint> FootprintsOf(const engine::GameObject& o) {
-  std::vector<Footprint> out;
-  for (const engine::Collider* c : o.GetComponentsInChildren<engine::Collider>()) {
-    Vec3 half;
-    if (c->is_trigger || !c->IsActiveAndEnabled() || !ColliderHalfExtents(*c, half)) continue;
-    const engine::Transform& t = c->transform();
-    const Vec3 scale = t.LossyScale();
-    const Vec3 center = t.Position() + t.Rotation() * c->center.Scaled(scale);
-    const Vec3 along = FlatHeading(t);
-    if (along.SqrLength() < 0.5f) continue;  // stood on end: no footprint to speak of
-    const float height = std::fabs(half.y * scale.y);
-    out.push_back({center, along, std::fabs(half.z * scale.z), std::fabs(half.x * scale.x),
-                   center.y - height, center.y + height});
-  }
-  return out;
-}
-
-// How far a car sweeps its way when it drives off: past its sensor's reach.
-constexpr float kDriveOffReach = 8;
-constexpr float kDriveOffStep = 0.25f;
-// The margin its way keeps to a body it leaves out, along and across.
-constexpr float kDriveOffMargin = 0.3f;
-
-// Whether the way the car drives off meets `other`'s body: its shell swept forward over
-// the next metres, its heading turning at the rate its wheels will steer at a crawl,
-// until it points at the route node.
-bool DriveOffMeets(const AI_Car& car, const engine::BoxCollider& shell,
-                   const std::vector<Footprint>& other) {
-  const ShellFrame f = FrameOf(shell);
-  const engine::Transform& t = shell.transform();
-  const float height = std::fabs(shell.size.y * t.LossyScale().y) * 0.5f;
-  // A standing car steers by half its input in town and a little more on the highway.
-  const float factor = car.zone == kZoneHighway ? 1.2f : 0.5f;
-  const float angle = std::min(std::fabs(car.inputSteer * factor * 15), 60.0f);
-  const float turn = car.wheelbase > 0 ? std::tan(angle * engine::kDegToRad) / car.wheelbase : 0;
-  const Waypoint* node = car.curr_waypoint.get();
-  Vec3 center = f.center, heading = f.heading;
-  for (float gone = 0; gone <= kDriveOffReach; gone += kDriveOffStep) {
-    const Footprint self{center,
-                         heading,
-                         f.half_length + kDriveOffMargin,
-                         f.half_width + kDriveOffMargin,
-                         center.y - height,
-                         center.y + height};
-    for (const Footprint& o : other)
-      if (Overlap(self, o)) return true;
-    center = center + heading * kDriveOffStep;
-    if (!node || turn <= 0) continue;
-    const Vec3 to = Flat(node->transform().Position() - (center + heading * f.half_length));
-    if (to.SqrLength() < 1) continue;
-    const Vec3 bearing = to.Normalized();
-    const Vec3 side{-heading.z, 0, heading.x};
-    const float sin_to = engine::Dot(bearing, side);
-    const float step = turn * kDriveOffStep;
-    if (std::fabs(sin_to) <= step && engine::Dot(bearing, heading) > 0) {
-      heading = bearing;  // pointing at the node: on straight from here
-    } else {
-      const float yaw = sin_to > 0 ? step : -step;
-      heading = (heading * std::cos(yaw) + side * std::sin(yaw)).Normalized();
-    }
-  }
-  return false;
-}
-
-bool Standing(const engine::GameObject& o) {
-  const auto* body = o.GetComponent<engine::RigidBody>();
-  return !body || body->Velocity().Length() < kStandingSpeed;
-}
-
-// The car's half of the rule: `other` stands waiting for it and its way keeps clear.
-bool MayDriveOff(const AI_Car& car, const engine::GameObject& other) {
-  const auto* shell = car.GetComponent<engine::BoxCollider>();
-  if (!shell || !car.go || !Standing(other)) return false;
-  if (!other.GetComponent<AI_Car>() && !other.GetComponent<AI_Bike>() &&
-      !other.GetComponent<Tram>())
-    return false;
-  if (!WaitsFor(other, car.game_object())) return false;
-  return !DriveOffMeets(car, *shell, FootprintsOf(other));
-}
-
-// Whether nothing at all (a car following, a walker) stands in the strip `distance` long
-// behind the car, and the gap it keeps.
-bool RoomBehindShell(const AI_Car& car, const engine::BoxCollider& shell,
-                     const engine::PhysicsScene& physics, float distance) {
-  const ShellFrame f = FrameOf(shell);
-  const vehicle_ahead::Corridor behind{f.center - f.heading * f.half_length, -f.heading,
-                                       distance + vehicle_ahead::kStandOff, f.half_width + 0.3f};
-  return !vehicle_ahead::Find(physics, car.game_object(), car.trailer.get(), {&behind, 1},
-                              car.layermaskFLash, true);
-}
-
-// How far back a car looks for room to back into, at most, and in what steps.
-constexpr float kLongestBackOff = 6;
-constexpr float kBackOffStep = 1;
-
-// The least distance `car` could back up along its heading, with room behind it, so that
-// `other`'s way as it drives off keeps clear of it; nothing if none will do.
-std::optional<float> BackOffFor(const AI_Car& car, const AI_Car& other,
-                                const engine::PhysicsScene& physics) {
-  const auto* shell = car.GetComponent<engine::BoxCollider>();
-  const auto* other_shell = other.GetComponent<engine::BoxCollider>();
-  if (!shell || !other_shell) return std::nullopt;
-  const ShellFrame f = FrameOf(*shell);
-  const std::vector<Footprint> body = FootprintsOf(car.game_object());
-  for (float d = kBackOffStep; d <= kLongestBackOff; d += kBackOffStep) {
-    std::vector<Footprint> moved = body;
-    for (Footprint& m : moved) m.center = m.center - f.heading * d;
-    if (DriveOffMeets(other, *other_shell, moved)) continue;
-    if (!RoomBehindShell(car, *shell, physics, d)) return std::nullopt;
-    return d;
-  }
-  return std::nullopt;
-}
-
 // The speed cap to stop `gap` short of a conflict area, a margin before it.
 std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, float dt) {
   return vehicle_ahead::SpeedCap(
@@ -288,52 +147,13 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
   // The front bumper, at the height of the bodies it looks for.
   const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
       f.Front(), f.heading, vehicle_ahead::LookAhead(speed), f.half_width + 0.3f, node, branch);
-  const std::optional<VehicleAhead> ahead =
-      vehicle_ahead::Find(physics, shell.game_object(), also_self, corridors.Strips(), layers);
+  const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
+      physics, shell.game_object(), also_self, corridors.Strips(), layers);
   if (seen) *seen = ahead.has_value();
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
   if (cap) braking_for = ahead->object;
   return cap;
-}
-
-bool LeavesOut(const AI_Car& car, const engine::GameObject& other) {
-  // Only a car that makes room for this one: its way as it drives off was found clear of
-  // where that car backs to, as it is checked again here.
-  const auto* other_car = other.GetComponent<AI_Car>();
-  return other_car && other_car->making_room_for.get() == &car.game_object() &&
-         MayDriveOff(car, other);
-}
-
-bool RoomBehind(const AI_Car& car, const engine::PhysicsScene& physics, float distance) {
-  const auto* shell = car.GetComponent<engine::BoxCollider>();
-  return shell && RoomBehindShell(car, *shell, physics, distance);
-}
-
-std::optional<float> BackOff(const AI_Car& car, const engine::PhysicsScene& physics,
-                             engine::Ref<engine::GameObject>& room_for) {
-  const auto* shell = car.GetComponent<engine::BoxCollider>();
-  if (!shell || !car.go || car.trailer || !Standing(car.game_object())) return std::nullopt;
-  for (const auto& ref : car.obstacles_in_front) {
-    const engine::GameObject* o = ref.get();
-    const AI_Car* other = o ? o->GetComponent<AI_Car>() : nullptr;
-    if (!other || !other->go || other->trailer || !Standing(*o)) continue;
-    // Only a hold: each stands for the other, and neither can drive off past the other.
-    if (!WaitsFor(*o, car.game_object()) || !WaitsFor(car.game_object(), *o)) continue;
-    const auto* other_shell = other->GetComponent<engine::BoxCollider>();
-    if (!other_shell || !DriveOffMeets(car, *shell, FootprintsOf(*o)) ||
-        !DriveOffMeets(*other, *other_shell, FootprintsOf(car.game_object())))
-      continue;
-    const std::optional<float> mine = BackOffFor(car, *other, physics);
-    if (!mine) continue;
-    // Where both could make room, one does: the one with the greater x (then z), so that
-    // the one that goes is the one that goes where both could drive off.
-    const Vec3 a = car.transform().Position(), b = o->transform().Position();
-    if (BackOffFor(*other, car, physics) && std::tie(a.x, a.z) < std::tie(b.x, b.z)) continue;
-    room_for = const_cast<engine::GameObject*>(o);
-    return mine;
-  }
-  return std::nullopt;
 }
 
 std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
@@ -351,9 +171,9 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
     if (!tram->go) return std::nullopt;
     const ShellFrame f = FrameOf(*shell);
     const engine::RigidBody* body = tram->body.get();
-    path_conflict::Way w =
-        path_conflict::WayAlong(f.center - f.heading * f.half_length, f.heading, 2 * f.half_length,
-                                f.half_width, kTramReach, tram->LineAhead());
+    path_conflict::Way w = path_conflict::WayAlong(
+        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+        kTramReach, tram->LineAhead());
     w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
     w.held = tram->Held() ? path_conflict::Hold::Own : path_conflict::Hold::None;
     w.rails = true;
@@ -401,8 +221,7 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
     if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
         WaitsFor(other, agent)) {
       first_gap = first_gap ? std::min(*first_gap, gap) : gap;
-      clear_to =
-          std::max(clear_to, meet->along_self + way->half_width + path_conflict::kWidthMargin);
+      clear_to = std::max(clear_to, meet->along_self + way->half_width + path_conflict::kWidthMargin);
       continue;
     }
     const std::optional<float> stop = StopShort(&other, gap, self->speed, dt);

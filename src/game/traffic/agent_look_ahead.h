@@ -14,7 +14,6 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 
-class AI_Car;
 class Waypoint;
 
 namespace agent_look_ahead {
@@ -32,22 +31,8 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
                                 const engine::BoxCollider& shell,
                                 const engine::GameObject* also_self, const Waypoint* node,
                                 int branch, std::uint32_t layers, float speed, float dt,
-                                engine::Ref<engine::GameObject>& braking_for, bool* seen = nullptr);
-
-// Whether the AI car `car` may leave `other` out of what it stands for: `other` is a car
-// that backs up to make room for it in a hold, and the way `car` will drive off, turning
-// as its wheels will steer towards its route node, keeps clear of `other`'s body.
-bool LeavesOut(const AI_Car& car, const engine::GameObject& other);
-
-// How far the AI car `car` should back up to end a hold it stands in: a car in its
-// sensor stands for it in turn, neither can drive off past the other, and backing up this
-// far (with room behind it) clears the other's way; nothing otherwise. Of two cars that
-// could each make room, one does. `room_for` names the car it makes room for.
-std::optional<float> BackOff(const AI_Car& car, const engine::PhysicsScene& physics,
-                             engine::Ref<engine::GameObject>& room_for);
-
-// Whether the strip `distance` long behind the AI car is free of every body.
-bool RoomBehind(const AI_Car& car, const engine::PhysicsScene& physics, float distance);
+                                engine::Ref<engine::GameObject>& braking_for,
+                                bool* seen = nullptr);
 
 // The way of an AI car or bike (`agent` carries an AI_Car or an AI_Bike with a box
 // shell), as its crossing look lays it out; nothing for any other object.

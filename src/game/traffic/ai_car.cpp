@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/profile/level.h"
-#include "game/traffic/agent_look_ahead.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/cale_ferata.h"
+#include "game/traffic/agent_look_ahead.h"
 #include "game/traffic/head_ahead.h"
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
@@ -35,12 +35,6 @@ constexpr float kTurnCrawl = 2;
 // the seams of the road's surface swallow: the car would stand there with its throttle
 // open for good. Behind another car it eases up as before, not to bump into it.
 constexpr float kPullAway = 0.5f;
-
-// A car that has stood this long for a body in its sensor that stands for it in turn,
-// neither able to pass the other, backs up to make room, at this slow pace.
-constexpr float kHoldPatience = 5;
-constexpr float kHoldSpeed = 0.1f;
-constexpr float kBackSpeed = 0.8f;
 
 bool IsVehicleOrPerson(const engine::GameObject& o) {
   return o.CompareTag(road_tags::kCar) || o.CompareTag(road_tags::kTraffic) ||
@@ -93,8 +87,6 @@ void AI_Car::Initiate(AI_Traffic* traffic, Waypoint* wp, engine::GameObject* pla
   ShowBlinkers(blinkers_right, false);
   counted_ = traffic != nullptr;
   held_velocity_.reset();
-  held_for_ = backing_left_ = 0;
-  making_room_for.reset();
   go = true;
 }
 
@@ -373,13 +365,11 @@ void AI_Car::DriveStep(float dt) {
     drive = n * std::max(engine::Dot(drive, n), std::min(kPullAway, maxSpeed_toSet));
   }
 
-  const bool backing = BackingOff(speed, dt, drive);
-
   b->SetVelocity({drive.x, v.y, drive.z});
   // Turning: yaw rate of a bicycle with this wheelbase at this speed; a positive angle
-  // turns right, which is a negative yaw. Backing out of a hold it goes straight back.
+  // turns right, which is a negative yaw.
   const float angle = std::clamp(wheel_coll_fl.steerAngle, -kMaxTurnAngle, kMaxTurnAngle);
-  const float forward_speed = backing ? 0 : engine::Dot(drive, n);
+  const float forward_speed = engine::Dot(drive, n);
   const float yaw_rate =
       wheelbase > 0 ? -forward_speed * std::tan(angle * engine::kDegToRad) / wheelbase : 0;
   b->SetAngularVelocity({0, yaw_rate, 0});
@@ -389,33 +379,6 @@ void AI_Car::DriveStep(float dt) {
       p && engine::Distance(p->transform().Position(), transform().Position()) < kWheelVisualsRange)
     WheelVisuals(new_speed, dt);
   current_speed = new_speed;
-}
-
-bool AI_Car::BackingOff(float speed, float dt, Vec3& drive) {
-  const engine::PhysicsScene* physics = world().Physics();
-  if (!physics) return false;
-  if (backing_left_ <= 0) {
-    if (!obstacle || speed > kHoldSpeed) {
-      held_for_ = 0;
-      if (!obstacle) making_room_for.reset();
-      return false;
-    }
-    held_for_ += dt;
-    if (held_for_ < kHoldPatience) return false;
-    held_for_ = 0;
-    making_room_for.reset();
-    backing_left_ = agent_look_ahead::BackOff(*this, *physics, making_room_for).value_or(0);
-    if (backing_left_ <= 0) return false;
-  }
-  // Whatever has come up behind it since, it does not back into.
-  if (!obstacle || !agent_look_ahead::RoomBehind(*this, *physics, backing_left_)) {
-    backing_left_ = 0;
-    return false;
-  }
-  const Vec3 n = Flat(transform().Forward()).Normalized();
-  drive = n * -kBackSpeed;
-  backing_left_ -= kBackSpeed * dt;
-  return true;
 }
 
 std::optional<float> AI_Car::HeadAheadCap(float speed, float dt) {

@@ -103,9 +103,6 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   // it goes first.
   engine::Ref<engine::GameObject> yielding_to;
   bool keeping_out = false;  // `yielding_to` is a body past a junction it keeps out of
-  // The car it backs up for in a hold, so that one may drive off past it; none once it
-  // drives on.
-  engine::Ref<engine::GameObject> making_room_for;
   engine::Ref<CaleFerata> caleferata;
   engine::Ref<engine::GameObject> trecere_pietoni;
   bool blinking_left = false, blinking_right = false, stop_blinking = false;
@@ -164,9 +161,6 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   std::optional<float> VehicleAheadCap(float speed, float dt);
   // The speed the agent may have after this step to give the way at a crossing or merge.
   std::optional<float> CrossingCap(float dt);
-  // Backs the car up while it makes room in a hold, deciding to once a hold has lasted;
-  // true while it backs (and `drive` is set to it).
-  bool BackingOff(float speed, float dt, engine::Vec3& drive);
   void WheelVisuals(float speed, float dt);
   void CheckInFront(float now);
   void SweepObstacles();
@@ -175,11 +169,9 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   void ShowBlinkers(const LampList& lamps, bool shown);
 
   std::mt19937 random_{0x7a11c};
-  bool counted_ = false;     // counted by the spawner: KillMe gives the count back once
+  bool counted_ = false;  // counted by the spawner: KillMe gives the count back once
   bool body_ahead_ = false;  // the look down the road saw a body, braking for it or not
   std::optional<engine::Vec3> held_velocity_;  // the speed it had when the game paused
-  float held_for_ = 0;                         // seconds it has stood for a body in its sensor
-  float backing_left_ = 0;                     // metres still to back up, making room in a hold
 };
 
 // The relay on the front sensor's object: its trigger events are the car's.

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "game/traffic/agent_look_ahead.h"
 #include "game/traffic/ai_car.h"
 #include "game/traffic/ai_traffic.h"
 #include "game/traffic/route_agent.h"
@@ -153,12 +152,7 @@ void AI_Car::CheckInFront(float now) {
     }
   }
   if (sensor) sensor->transform().SetLocalRotation(engine::Quat::Euler(0, -inputSteer * 10, 0));
-  // A body that stands waiting for this car, clear of the way it drives off, holds it no
-  // longer: the two would wait for each other for good.
-  obstacle = std::any_of(obstacles_in_front.begin(), obstacles_in_front.end(),
-                         [&](const engine::Ref<engine::GameObject>& o) {
-                           return !o || !agent_look_ahead::LeavesOut(*this, *o);
-                         });
+  obstacle = !obstacles_in_front.empty();
   StopLights(obstacle || slowdown_on_intersection);
 }
 
