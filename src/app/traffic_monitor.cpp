@@ -129,7 +129,7 @@ const engine::Component* DriverOf(const engine::GameObject& o) {
 // turn and what that one does, so the log shows why the head stands. A queue that comes
 // back round to one of its own waits on itself, and says so.
 std::string QueueAhead(const engine::GameObject& self, const engine::Component* driver) {
-  constexpr int kLongestQueue = 8;
+  constexpr int kLongestQueue = 24;
   std::string out;
   std::vector<const engine::GameObject*> seen{&self};
   const engine::GameObject* next = WaitsFor(driver);
