@@ -92,12 +92,28 @@ std::string Doing(const engine::Component* driver) {
   return "";
 }
 
-// What a car, bike or tram waits for: what it gives way to, else what it brakes for.
+// The first body a car's or bike's sensor holds that is still there.
+template <class A>
+engine::GameObject* HeldBySensor(const A& a) {
+  for (const auto& o : a.obstacles_in_front)
+    if (o && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+// What a car or bike waits for: what it gives way to, else what it brakes for, else what
+// its sensor holds (a queue's head often stands only for the body in its sensor, and
+// that body may be the one that waits for it).
+template <class A>
+engine::GameObject* WaitsForAgent(const A& a) {
+  if (a.yielding_to) return a.yielding_to.get();
+  if (a.braking_for) return a.braking_for.get();
+  return HeldBySensor(a);
+}
+
+// What a car, bike or tram waits for.
 engine::GameObject* WaitsFor(const engine::Component* driver) {
-  if (const auto* car = dynamic_cast<const AI_Car*>(driver))
-    return car->yielding_to ? car->yielding_to.get() : car->braking_for.get();
-  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver))
-    return bike->yielding_to ? bike->yielding_to.get() : bike->braking_for.get();
+  if (const auto* car = dynamic_cast<const AI_Car*>(driver)) return WaitsForAgent(*car);
+  if (const auto* bike = dynamic_cast<const AI_Bike*>(driver)) return WaitsForAgent(*bike);
   if (const auto* tram = dynamic_cast<const Tram*>(driver)) return tram->braking_for.get();
   return nullptr;
 }
@@ -113,18 +129,22 @@ const engine::Component* DriverOf(const engine::GameObject& o) {
 // turn and what that one does, so the log shows why the head stands. A queue that comes
 // back round to one of its own waits on itself, and says so.
 std::string QueueAhead(const engine::GameObject& self, const engine::Component* driver) {
-  constexpr int kLongestQueue = 8;
+  constexpr int kLongestQueue = 24;
   std::string out;
   std::vector<const engine::GameObject*> seen{&self};
   const engine::GameObject* next = WaitsFor(driver);
   for (int i = 0; next && i < kLongestQueue; ++i) {
+    // Where each one stands tells apart two cars of one model.
+    const Vec3 p = next->transform().Position();
+    char at[48];
+    std::snprintf(at, sizeof at, " at (%.1f, %.1f)", p.x, p.z);
     if (std::find(seen.begin(), seen.end(), next) != seen.end()) {
-      out += "; which waits for " + next->Name() + " in turn";
+      out += "; which waits for " + next->Name() + at + " in turn";
       break;
     }
     seen.push_back(next);
     const engine::Component* d = DriverOf(*next);
-    out += "; ahead " + next->Name() + ": " + (d ? Doing(d) : std::string("not an agent"));
+    out += "; ahead " + next->Name() + at + ": " + (d ? Doing(d) : std::string("not an agent"));
     next = WaitsFor(d);
   }
   return out;
@@ -250,7 +270,8 @@ float SegmentBoxDistance(const Vec3& p0, const Vec3& p1, const OrientedBox& box)
   constexpr int kSamples = 16;
   float least = 1e30f;
   for (int i = 0; i <= kSamples; ++i)
-    least = std::min(least, PointBoxDistance(p0 + (p1 - p0) * (static_cast<float>(i) / kSamples), box));
+    least =
+        std::min(least, PointBoxDistance(p0 + (p1 - p0) * (static_cast<float>(i) / kSamples), box));
   return least;
 }
 
@@ -313,7 +334,8 @@ float BoxOverlap(const OrientedBox& a, const OrientedBox& b) {
 }
 
 float BodyOverlap(const BodyShape& a, const BodyShape& b) {
-  if (a.round && b.round) return a.radius + b.radius - SegmentDistance(a.tip0, a.tip1, b.tip0, b.tip1);
+  if (a.round && b.round)
+    return a.radius + b.radius - SegmentDistance(a.tip0, a.tip1, b.tip0, b.tip1);
   if (a.round) return a.radius - SegmentBoxDistance(a.tip0, a.tip1, b.box);
   if (b.round) return b.radius - SegmentBoxDistance(b.tip0, b.tip1, a.box);
   return BoxOverlap(a.box, b.box);
@@ -487,7 +509,8 @@ void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now)
 
 void TrafficMonitor::CheckStuck(Agent& agent, double now) {
   const Vec3 at = agent.object->transform().Position();
-  if (HasReasonToStand(agent.driver.get()) || engine::Distance(at, agent.still_at) > kStuckDistance) {
+  if (HasReasonToStand(agent.driver.get()) ||
+      engine::Distance(at, agent.still_at) > kStuckDistance) {
     agent.still_at = at;
     agent.still_since = now;
     agent.stuck_counted = false;
@@ -515,7 +538,8 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     for (std::size_t j = i + 1; j < bodies.size(); ++j) {
       const Body &x = bodies[i], &y = bodies[j];
-      if (engine::Distance(x.shape.box.center, y.shape.box.center) > x.radius + y.radius + kContactEndGap)
+      if (engine::Distance(x.shape.box.center, y.shape.box.center) >
+          x.radius + y.radius + kContactEndGap)
         continue;
       const engine::GameObject* ox = x.agent->object.get();
       const engine::GameObject* oy = y.agent->object.get();
@@ -526,10 +550,10 @@ void TrafficMonitor::CheckCollisions(const std::vector<Agent*>& running, double 
       if (overlap >= 0 || (was && overlap > -kContactEndGap)) {
         touching.insert(pair);
         if (!was)
-          tally_.collisions.push_back(
-              {now, Label(*ox, nx, x.agent->kind), Label(*oy, ny, y.agent->kind),
-               (x.shape.box.center + y.shape.box.center) * 0.5f, Doing(x.agent->driver.get()),
-               Doing(y.agent->driver.get())});
+          tally_.collisions.push_back({now, Label(*ox, nx, x.agent->kind),
+                                       Label(*oy, ny, y.agent->kind),
+                                       (x.shape.box.center + y.shape.box.center) * 0.5f,
+                                       Doing(x.agent->driver.get()), Doing(y.agent->driver.get())});
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "content/traffic_car_models.h"
@@ -45,8 +46,7 @@ class TrafficMonitorTest : public ::testing::Test {
   // A pool car with no route: it stands where it is put (driving, with nothing to follow).
   // Held by hand, it goes only where the test moves it.
   AI_Car& Car(const Vec3& at, float yaw = 0, bool by_hand = true) {
-    engine::GameObject* o =
-        Pool().Spawn("traffic1", at, engine::Quat::Euler(0, yaw, 0));
+    engine::GameObject* o = Pool().Spawn("traffic1", at, engine::Quat::Euler(0, yaw, 0));
     EXPECT_NE(o, nullptr);
     auto* car = o->GetComponent<AI_Car>();
     car->Initiate(nullptr, nullptr, camera, false);
@@ -176,8 +176,8 @@ TEST_F(TrafficMonitorTest, TwoCarsPushedIntoEachOtherCountOneCollisionPerContact
 TEST(BoxOverlapTest, UsesTheBoxesOrientationsNotTheirBounds) {
   auto box = [](const Vec3& at, float yaw) {
     const engine::Quat r = engine::Quat::Euler(0, yaw, 0);
-    return app::OrientedBox{at, {r * Vec3{1, 0, 0}, r * Vec3{0, 1, 0}, r * Vec3{0, 0, 1}},
-                            {1, 1, 1}};
+    return app::OrientedBox{
+        at, {r * Vec3{1, 0, 0}, r * Vec3{0, 1, 0}, r * Vec3{0, 0, 1}}, {1, 1, 1}};
   };
   // Diagonal neighbours: their bounding boxes overlap, the turned box does not reach.
   EXPECT_LT(app::BoxOverlap(box({0, 0, 0}, 0), box({2.3f, 0, 2.3f}, 45)), 0);
@@ -190,7 +190,8 @@ TEST(BoxOverlapTest, UsesTheBoxesOrientationsNotTheirBounds) {
 app::BodyShape Walker(const Vec3& feet, float yaw = 0) {
   const engine::Quat r = engine::Quat::Euler(0, yaw, 0);
   app::BodyShape s;
-  s.box = {feet + Vec3{0, 0.85f, 0}, {r * Vec3{1, 0, 0}, {0, 1, 0}, r * Vec3{0, 0, 1}},
+  s.box = {feet + Vec3{0, 0.85f, 0},
+           {r * Vec3{1, 0, 0}, {0, 1, 0}, r * Vec3{0, 0, 1}},
            {0.3f, 0.85f, 0.3f}};
   s.round = true;
   s.radius = 0.3f;
@@ -260,16 +261,24 @@ TEST_F(TrafficMonitorTest, ACarStandingStillIsStuckOnlyAfterAMinuteWithNothingTo
 }
 
 // A stuck car's log follows the queue it stands in to its head, and says when the queue
-// comes back round onto itself.
+// comes back round onto itself: through what the head brakes for, or through what its
+// sensor holds when it brakes for nothing.
 TEST_F(TrafficMonitorTest, AStuckCarsLogFollowsItsQueueToTheHead) {
+  enum class Back { No, Braking, Sensor };
   struct Case {
     const char* name;
-    bool round;  // the head waits for the stuck car in turn
+    Back back;  // how the head waits for the stuck car in turn
     const char* ends_with;
   };
-  for (const Case c : {Case{"open", false, " m/s"}, Case{"round", true, "in turn"}}) {
+  const Case cases[] = {
+      {"open", Back::No, " m/s"},
+      {"round by braking", Back::Braking, "in turn"},
+      {"round by the sensor", Back::Sensor, "in turn"},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const float x = c.round ? 100 : 0;
+    x += 60;  // each on a road of its own, all well within the cars' despawn distance
     AI_Car& stuck = Car({x, 0.2f, 0}, 0, false);
     AI_Car& middle = Car({x, 0.2f, -10}, 0, false);
     AI_Car& head = Car({x, 0.2f, -20}, 0, false);
@@ -282,8 +291,12 @@ TEST_F(TrafficMonitorTest, AStuckCarsLogFollowsItsQueueToTheHead) {
       // Set after the cars' own step: what they wait for as the monitor reads it.
       stuck.braking_for = engine::Ref<engine::GameObject>(&middle.game_object());
       middle.yielding_to = engine::Ref<engine::GameObject>(&head.game_object());
-      head.braking_for = c.round ? engine::Ref<engine::GameObject>(&stuck.game_object())
-                                 : engine::Ref<engine::GameObject>();
+      head.braking_for = c.back == Back::Braking
+                             ? engine::Ref<engine::GameObject>(&stuck.game_object())
+                             : engine::Ref<engine::GameObject>();
+      head.obstacles_in_front.clear();
+      if (c.back == Back::Sensor) head.obstacles_in_front.emplace_back(&stuck.game_object());
+      head.obstacle = !head.obstacles_in_front.empty();
       monitor.Observe();
     }
     const auto& all = monitor.Tally().stuck;
@@ -292,8 +305,8 @@ TEST_F(TrafficMonitorTest, AStuckCarsLogFollowsItsQueueToTheHead) {
     });
     ASSERT_NE(it, all.end());
     const std::string& log = it->doing;
-    const std::size_t at_middle = log.find("ahead " + middle.game_object().Name() + ":");
-    const std::size_t at_head = log.find("ahead " + head.game_object().Name() + ":");
+    const std::size_t at_middle = log.find("ahead " + middle.game_object().Name() + " at (");
+    const std::size_t at_head = log.find("ahead " + head.game_object().Name() + " at (");
     ASSERT_NE(at_middle, std::string::npos) << log;
     ASSERT_NE(at_head, std::string::npos) << log;
     EXPECT_LT(at_middle, at_head) << log;
@@ -302,7 +315,15 @@ TEST_F(TrafficMonitorTest, AStuckCarsLogFollowsItsQueueToTheHead) {
     const std::size_t tail = log.rfind(c.ends_with);
     ASSERT_NE(tail, std::string::npos) << log;
     EXPECT_GT(tail, at_head) << log;
-    EXPECT_EQ(log.find("in turn") != std::string::npos, c.round) << log;
+    EXPECT_EQ(log.find("in turn") != std::string::npos, c.back != Back::No) << log;
+    if (c.back != Back::No) {
+      // The car the queue comes back to is named, and told apart by where it stands.
+      const Vec3 at = stuck.transform().Position();
+      char back_to[96];
+      std::snprintf(back_to, sizeof back_to, "waits for %s at (%.1f, %.1f) in turn",
+                    stuck.game_object().Name().c_str(), at.x, at.z);
+      EXPECT_NE(log.find(back_to), std::string::npos) << log;
+    }
   }
 }
 
