@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "content/map_file.h"
+#include "content/traffic_car_models.h"
 
 namespace content {
 
@@ -39,6 +41,44 @@ float SegmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
   const float ex = a.x + dx * t - p.x, ez = a.z + dz * t - p.z;
   return std::sqrt(ex * ex + ez * ez);
 }
+
+// A footprint on the ground: a rectangle with its centre, its unit length axis and its half
+// width and half length.
+struct Footprint {
+  float cx = 0, cz = 0;
+  float ax = 0, az = 1;  // along the length
+  float half_width = 0, half_length = 0;
+
+  // A box of that size turned by `yaw` degrees, as the scenes place it.
+  static Footprint Turned(const Vec3& at, float yaw, float half_width, float half_length) {
+    const float r = yaw * 3.14159265f / 180;
+    return {at.x, at.z, std::sin(r), std::cos(r), half_width, half_length};
+  }
+  // The strip from `a` to `b`, `half_width` to each side, reaching `beyond` past both ends.
+  static Footprint Along(const Vec3& a, const Vec3& b, float half_width, float beyond) {
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    if (len < 1e-4f) return {a.x, a.z, 0, 1, half_width, beyond};
+    return {(a.x + b.x) / 2, (a.z + b.z) / 2, dx / len, dz / len, half_width, len / 2 + beyond};
+  }
+
+  // Half its extent along the unit direction (x, z).
+  float Reach(float x, float z) const {
+    return std::abs(ax * x + az * z) * half_length + std::abs(az * x - ax * z) * half_width;
+  }
+  // Whether the two overlap by more than `slack` (separating axes: the four edge normals).
+  bool Overlaps(const Footprint& o, float slack) const {
+    const float axes[4][2] = {{ax, az}, {-az, ax}, {o.ax, o.az}, {-o.az, o.ax}};
+    for (const auto& a : axes) {
+      const float gap = std::abs((o.cx - cx) * a[0] + (o.cz - cz) * a[1]);
+      if (gap >= Reach(a[0], a[1]) + o.Reach(a[0], a[1]) - slack) return false;
+    }
+    return true;
+  }
+};
+
+// Bodies closer than this to a building or a road count as clear of it (rounding).
+constexpr float kFootprintSlack = 0.05f;
 
 class MapChecker {
  public:
@@ -116,6 +156,12 @@ class MapChecker {
       MustBeOnGround(at, c.zone.position);
       MustBeOnGround(at + ".train_start", c.train_start);
       MustBeOnGround(at + ".train_target", c.target_train_pos);
+      // The train waits there until a car comes: standing on a road, it blocks that road.
+      const Footprint train = Footprint::Turned(c.train_start, c.train_yaw, c.train_size.x / 2,
+                                                c.train_size.z / 2);
+      if (const std::optional<size_t> r = RoadUnder(train))
+        Fault(at + ".train_start", "the waiting train stands on " + Index("roads", *r) + " at " +
+                                       Where(c.train_start));
     }
     for (const PedestrianCrossingSpec& c : n.pedestrian_crossings)
       for (size_t i = 0; i < c.walk.size(); ++i)
@@ -260,12 +306,47 @@ class MapChecker {
     if (m_.multiplayer->finish) MustBeOnRoad("multiplayer.finish", m_.multiplayer->finish->box.position);
   }
 
+  // The road a footprint stands on, if any: roads are built one quad per segment,
+  // lengthened by half the width at both ends.
+  std::optional<size_t> RoadUnder(const Footprint& f) const {
+    for (size_t i = 0; i < m_.roads.size(); ++i) {
+      const RoadSpec& r = m_.roads[i];
+      for (size_t j = 0; j + 1 < r.points.size(); ++j)
+        if (f.Overlaps(Footprint::Along(r.points[j], r.points[j + 1], r.width / 2, r.width / 2),
+                       kFootprintSlack))
+          return i;
+    }
+    return std::nullopt;
+  }
+
+  // The building a footprint runs into, if any, of those lower down than `height`.
+  std::optional<size_t> BuildingIn(const Footprint& f, float height) const {
+    for (size_t i = 0; i < m_.buildings.size(); ++i) {
+      const BuildingSpec& b = m_.buildings[i];
+      if (b.at.y >= height) continue;  // a roof over the way
+      if (f.Overlaps(Footprint::Turned(b.at, b.yaw, b.size.x / 2, b.size.z / 2), kFootprintSlack))
+        return i;
+    }
+    return std::nullopt;
+  }
+
   // Trams, policemen and parked cars stand on the ground square (trams may run on their
-  // own track, off the roads).
+  // own track, off the roads). A tram's track leaves its body room to pass every building,
+  // from its first point, where it starts, to its last: a tram that meets a wall stands
+  // there with its throttle open for good.
   void CheckPlacedTraffic() {
     for (const ParkedCarSpec& c : m_.parked_cars) MustBeOnGround("parked_cars." + c.name, c.place.at);
-    for (const TramSpec& t : m_.trams)
+    for (const TramSpec& t : m_.trams) {
       for (size_t i = 0; i < t.line.size(); ++i) MustBeOnGround(Index("trams." + t.name + ".line", i), t.line[i]);
+      for (size_t i = 0; i + 1 < t.line.size(); ++i) {
+        const Footprint track =
+            Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
+        if (const std::optional<size_t> b = BuildingIn(track, kTramSize.y))
+          Fault(Index("trams." + t.name + ".line", i),
+                "the track to the next point runs into " + Index("scenery.buildings", *b) + " at " +
+                    Where(m_.buildings[*b].at));
+      }
+    }
     for (const PoliceSpec& p : m_.police) {
       MustBeOnGround("police." + p.name, p.place.at);
       for (size_t i = 0; i < p.path.size(); ++i) MustBeOnGround(Index("police." + p.name + ".path", i), p.path[i]);

@@ -68,6 +68,9 @@ void Surface(GameObject& o, const std::vector<Vec3>& vertices, const std::vector
   renderer->cast_shadows = false;
 }
 
+// The longest quad of a road's surface.
+constexpr float kRoadPiece = 25;
+
 // The ground in tiles of at most 50 m: wheel rays are imprecise against huge triangles.
 void BuildGround(engine::World& w, const MapSpec& m, engine::Transform* root) {
   GameObject& ground = w.CreateObject("Ground", root);
@@ -87,8 +90,10 @@ void BuildGround(engine::World& w, const MapSpec& m, engine::Transform* root) {
   Surface(ground, v, idx, MakeMaterial("grass", {0.33f, 0.5f, 0.25f, 1}));
 }
 
-// A road a little above the ground, one quad per segment, each lengthened by half the
-// width at both ends so that bends have no gap.
+// A road a little above the ground, each segment lengthened by half the width at both
+// ends so that bends have no gap, and laid in quads of at most kRoadPiece: on a triangle
+// hundreds of metres long the contacts of the bodies sliding on it are so imprecise that
+// a traffic car shakes in place and never gets past a crawl.
 void BuildRoad(engine::World& w, const RoadSpec& r, engine::Transform* parent) {
   GameObject& road = w.CreateObject(r.name, parent);
   road.SetLayer(kRoadLayer);
@@ -105,19 +110,26 @@ void BuildRoad(engine::World& w, const RoadSpec& r, engine::Transform* parent) {
     const Vec3 side{-dir.z * half, 0, dir.x * half};  // to the left of the direction
     a = {a.x - dir.x * half, a.y + kLift, a.z - dir.z * half};
     b = {b.x + dir.x * half, b.y + kLift, b.z + dir.z * half};
-    const int base = static_cast<int>(v.size());
-    v.push_back({a.x + side.x, a.y, a.z + side.z});  // left at a
-    v.push_back({a.x - side.x, a.y, a.z - side.z});  // right at a
-    v.push_back({b.x + side.x, b.y, b.z + side.z});  // left at b
-    v.push_back({b.x - side.x, b.y, b.z - side.z});  // right at b
+    const int pieces = std::max(1, static_cast<int>(std::ceil((len + r.width) / kRoadPiece)));
+    // One row of vertices across the road at each cut, shared by the quads on both sides.
+    const int first = static_cast<int>(v.size());
+    for (int k = 0; k <= pieces; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(pieces);
+      const Vec3 c{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+      v.push_back({c.x + side.x, c.y, c.z + side.z});  // left
+      v.push_back({c.x - side.x, c.y, c.z - side.z});  // right
+    }
     // Counter-clockwise seen from above whichever way the segment runs.
-    const Vec3 e1{v[base + 1].x - v[base].x, 0, v[base + 1].z - v[base].z};
-    const Vec3 e2{v[base + 2].x - v[base].x, 0, v[base + 2].z - v[base].z};
+    const Vec3 e1{v[first + 1].x - v[first].x, 0, v[first + 1].z - v[first].z};
+    const Vec3 e2{v[first + 2].x - v[first].x, 0, v[first + 2].z - v[first].z};
     const bool up = e1.z * e2.x - e1.x * e2.z > 0;
-    if (up)
-      idx.insert(idx.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
-    else
-      idx.insert(idx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    for (int k = 0; k < pieces; ++k) {
+      const int base = first + 2 * k;
+      if (up)
+        idx.insert(idx.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+      else
+        idx.insert(idx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    }
   }
   Surface(road, v, idx, MakeMaterial("asphalt", {0.22f, 0.22f, 0.24f, 1}, 0.05f));
 }

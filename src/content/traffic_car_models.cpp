@@ -155,7 +155,7 @@ GameObject* BuildTram(engine::World& w) {
   GameObject& tram = w.CreateObject("Tram");
   tram.SetTag("Traffic");
   tram.SetLayer(kTrafficLayer);
-  const Vec3 size{2.4f, 3.2f, 15};
+  const Vec3 size = kTramSize;
   auto* body = tram.AddComponent<engine::RigidBody>();
   body->mass = 20000;
   body->never_sleep = true;

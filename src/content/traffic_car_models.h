@@ -34,6 +34,9 @@ inline constexpr char kTramTemplate[] = "Traffic/Tram";
 inline constexpr char kPoliceTemplate[] = "Traffic/Police";
 inline constexpr char kParkedCarTemplate[] = "Traffic/ParkedCar";
 
+// The tram's body: width, height, length. The map's tram lines must leave it room.
+inline constexpr engine::Vec3 kTramSize{2.4f, 3.2f, 15};
+
 void RegisterTrafficCarTemplates(engine::World& world);
 
 }  // namespace content

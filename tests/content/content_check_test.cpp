@@ -159,6 +159,51 @@ TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
       << Joined(faults);
 }
 
+// The placed trains and trams need room for their bodies, not only for their points: a
+// train waiting across a road blocks it, a tram whose side meets a wall stands there.
+TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> Change;
+    const char* object;  // the fault expected, "" for none
+    const char* reason;
+  };
+  // tram_east runs from (30, 100) to (140, 100): its body reaches z 98.8 to 101.2.
+  const auto wall = [](float z, float base) {
+    return json{{"at", {90, base, z}}, {"size", {2, 7, 50}}, {"yaw", 90}};
+  };
+  const Case cases[] = {
+      {"a wall 0.2 m into the tram's side",
+       [&](json& m) { m["scenery"]["buildings"].push_back(wall(102.0f, 0)); },
+       "trams.tram_east.line[0]", "runs into scenery.buildings"},
+      {"a building in front of its last point, within half a tram",
+       [](json& m) {
+         m["scenery"]["buildings"].push_back({{"at", {150, 100}}, {"size", {6, 8, 6}}});
+       },
+       "trams.tram_east.line[0]", "runs into scenery.buildings"},
+      {"a wall just clear of its side",
+       [&](json& m) { m["scenery"]["buildings"].push_back(wall(102.4f, 0)); }, "", ""},
+      {"a roof above the tram", [&](json& m) { m["scenery"]["buildings"].push_back(wall(100, 6)); },
+       "", ""},
+      {"a train waiting across a road",
+       [](json& m) { m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 20}; },
+       "network.railway_crossings.railway_east.train_start", "the waiting train stands on roads[2]"},
+      {"a train waiting with its end at a road's edge",
+       [](json& m) { m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 34.1}; },
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json m = TestMap();
+    c.Change(m);
+    const auto faults = content::CheckMapText(m.dump(), "m.json");
+    if (*c.object)
+      EXPECT_TRUE(HasFault(faults, std::string("m.json: ") + c.object, c.reason)) << Joined(faults);
+    else
+      EXPECT_TRUE(faults.empty()) << Joined(faults);
+  }
+}
+
 TEST(ContentCheck, ABrokenFileIsRefusedWithItsMessage) {
   for (const char* text : {"{\"id\": 3, \"roads\": [", "[1, 2]", "", "{\"id\": 44}"}) {
     const auto faults = content::CheckMapText(text, "bad.json");

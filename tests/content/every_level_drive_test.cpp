@@ -78,9 +78,6 @@ const KnownFailure kKnownFailures[] = {
      "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
      "crossing in steady use; the way round it is never found free of walkers and traffic, "
      "so it waits behind it"},
-    {"Map12Exam",
-     "at the drive's time limit it still follows, about 10 m behind, a traffic car that crawls "
-     "along its lane at 0.5 m/s; a car that still moves is not passed"},
     {"Map16Lesson2", kBehindStandingTraffic},
 };
 

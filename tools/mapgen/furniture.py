@@ -97,6 +97,22 @@ def crossings(net):
     return out
 
 
+TRAIN_HALF_LENGTH, TRAIN_HALF_WIDTH = 10.0, 1.5
+
+
+def train_reach(net, st, c, side, longest):
+    """How far from the crossing the train waits: as far as `longest`, but with the whole
+    train short of any other street, or it would stand across that street's lanes."""
+    others = [o for o in net.streets if o is not st]
+    t = st.width / 2 + 2
+    while t <= longest + TRAIN_HALF_LENGTH:
+        p = g.add(c, g.mul(side, -t))
+        if any(g.polyline_distance(p, o.pts) < o.width / 2 + TRAIN_HALF_WIDTH + 1 for o in others):
+            return max(TRAIN_HALF_LENGTH + st.width / 2 + 4, t - TRAIN_HALF_LENGTH - 1)
+        t += 0.5
+    return longest
+
+
 def railways(net, ground_half):
     out, beacons = [], []
     for st in net.streets:
@@ -105,7 +121,7 @@ def railways(net, ground_half):
         s = st.railway
         c, d = g.point_at(st.pts, s)
         side = g.right_of(d)
-        reach = min(110.0, ground_half - abs(c[0]) - 5, ground_half - abs(c[1]) - 5)
+        reach = train_reach(net, st, c, side, min(110.0, ground_half - abs(c[0]) - 5, ground_half - abs(c[1]) - 5))
         f, r = net.lane(st, 1), net.lane(st, -1)
         p0, h0 = f.at(f.street_s(s) - 9)
         p1, h1 = r.at(r.street_s(s) - 9)

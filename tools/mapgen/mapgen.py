@@ -278,7 +278,9 @@ def placed_traffic(net, rng, city, trams):
         police.append({"name": f"police_{k}", "at": r2(corner), "yaw": 45,
                        "path": [r2(corner), r2((p[0] + 6, p[1] + 6))]})
     if trams:
-        for k, st in enumerate([s for s in net.streets if s.rank == 2 and s.straight][:3]):
+        # Not beside a tunnel: its walls stand where the track would run.
+        lines = [s for s in net.streets if s.rank == 2 and s.straight and s.tunnel is None]
+        for k, st in enumerate(lines[:3]):
             off = st.width / 2 + 3.5
             a, h = g.point_at(st.pts, 5)
             b, _ = g.point_at(st.pts, st.length - 5)

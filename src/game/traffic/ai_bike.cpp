@@ -41,6 +41,9 @@ float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degr
 
 engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 
+// The speed a standing bike with nothing ahead pulls away at, metres per second.
+constexpr float kPullAway = 0.5f;
+
 }  // namespace
 
 void AI_Bike::OnStart() {
@@ -241,10 +244,17 @@ void AI_Bike::DriveStep(float dt) {
   }
   // The wheels grip: the bike goes where it points, never backwards, and gravity keeps
   // the vertical part.
-  if (const std::optional<float> cap = HeadAheadCap(speed, dt)) new_speed = std::min(new_speed, *cap);
-  if (const std::optional<float> cap = VehicleAheadCap(speed, dt))
-    new_speed = std::min(new_speed, *cap);
-  if (const std::optional<float> cap = CrossingCap(dt)) new_speed = std::min(new_speed, *cap);
+  bool capped = false;
+  for (const std::optional<float> cap : {HeadAheadCap(speed, dt), VehicleAheadCap(speed, dt), CrossingCap(dt)})
+    if (cap) {
+      new_speed = std::min(new_speed, *cap);
+      capped = true;
+    }
+  // With nothing down the road it pulls away at once at walking pace. Eased up from rest,
+  // its first steps are a few centimetres a second, and a seam of the road's surface under
+  // a turning bike swallows them: it stood there with the throttle open for good.
+  if (inputTorque > 0 && !obstacle && !capped)
+    new_speed = std::max(new_speed, std::min(kPullAway, maxSpeed_toSet));
   const engine::Vec3 heading = Flat(transform().Forward()).Normalized();
   b->SetVelocity(heading * std::max(new_speed, 0.0f) + engine::Vec3{0, v.y, 0});
   b->SetAngularVelocity({});

@@ -174,6 +174,36 @@ struct ObstacleCase {
   const char* tag;
 };
 
+// From a stop with nothing down the road the bike pulls away at once at walking pace:
+// eased up from rest its first steps were a few centimetres a second, which a seam of
+// the road's surface swallowed, and it stood there with the throttle open for good.
+// Something close in front it still eases up to, not to ride into it.
+TEST_F(BikeTest, AStandingBikePullsAwayAtOnceUnlessSomethingIsCloseInFront) {
+  struct Case {
+    const char* what;
+    float box_z;  // 0: nothing
+    int frames;
+    float slowest, fastest;
+  };
+  for (const Case& c : {Case{"nothing ahead", 0, 3, 0.45f, 1.5f},
+                        Case{"a box in its sensor", -3, 25, 0, 0.1f}}) {
+    SCOPED_TRACE(c.what);
+    Road();
+    engine::GameObject* in_front =
+        c.box_z != 0 ? &Box("in_front", {0, 0.75f, c.box_z}, road_tags::kTraffic, {2, 1.5f, 2}, true)
+                     : nullptr;
+    AI_Bike& bike = Ride();
+    Frames(c.frames);
+    const float along = engine::Dot(bike.body->Velocity(), bike.transform().Forward());
+    EXPECT_GE(along, c.slowest);
+    EXPECT_LE(along, c.fastest);
+    bike.KillMe();
+    if (in_front) world.Destroy(*in_front);
+    world.Destroy(*net.root);
+    Frames(1);
+  }
+}
+
 TEST_F(BikeTest, BrakesBehindWhatIsInFrontWithItsBrakeLampOnAndRidesOnOnceItIsGone) {
   const ObstacleCase cases[] = {
       {road_tags::kTraffic}, {road_tags::kCar}, {road_tags::kTrafficHuman}};
