@@ -36,6 +36,23 @@ constexpr float kTurnCrawl = 2;
 // open for good. Behind another car it eases up as before, not to bump into it.
 constexpr float kPullAway = 0.5f;
 
+// The steering law is tuned for a car of this wheelbase: a given input is meant to turn
+// every vehicle round the same curve. A longer one needs its wheels turned further for it,
+// or it swings wide out of its lane after every turn (a truck crawling into a corner
+// would turn at well over twice a car's radius).
+// Cars (2.4 to 2.8) and vans (3.4) hold their lane with the law as it is; the long
+// truck (6) does not.
+constexpr float kTunedWheelbase = 2.6f;
+constexpr float kLongWheelbase = 4;
+
+// The wheel angle (degrees) that turns a vehicle of `wheelbase` round the curve the tuned
+// car turns at `angle`; cars keep the angle.
+float TurnForWheelbase(float angle, float wheelbase) {
+  if (wheelbase <= kLongWheelbase) return angle;
+  const float a = std::clamp(angle, -kMaxTurnAngle, kMaxTurnAngle) * engine::kDegToRad;
+  return std::atan(std::tan(a) * wheelbase / kTunedWheelbase) / engine::kDegToRad;
+}
+
 bool IsVehicleOrPerson(const engine::GameObject& o) {
   return o.CompareTag(road_tags::kCar) || o.CompareTag(road_tags::kTraffic) ||
          o.CompareTag(road_tags::kTrafficHuman);
@@ -340,6 +357,7 @@ void AI_Car::DriveStep(float dt) {
       factor = inputSteer * (speed > 8 ? 0.2f : 1.2f);
     else
       factor = inputSteer * (speed > 4 ? 1.0f : 0.5f);
+    factor = TurnForWheelbase(factor * 15, wheelbase) / 15;
     wheel_steer_factor = factor;
     wheel_coll_fl.steerAngle = wheel_coll_fr.steerAngle = factor * 15;
   }

@@ -591,3 +591,117 @@ TEST_F(AiCarTest, PauseFreezesDrivingAndTheFrameLogic) {
 }
 
 }  // namespace
+
+// Turning at a junction: the vehicle keeps to its lane, off the oncoming half of the
+// roads it leaves and enters. The junction is a road 10 wide along -Z meeting one 8 wide
+// along X, centred at (0, -40), with nodes laid as the maps lay them: the last node of the
+// approach 8 before the centre, a corner node where the two lanes meet, the exit's first
+// node 8 past the centre. Cars and vans keep their whole body in the lane; the truck, 11
+// long, keeps its front and its middle there (its ends still sweep a little wider on a
+// tight right turn, inside the junction's reach).
+struct TurnCase {
+  const char* name;
+  int model;
+  bool right;       // a right turn, else left
+  bool standing;    // from a stop at the junction's edge, else rolling in from down the road
+  bool whole_body;  // every corner is checked, else the front's middle and the centre
+};
+
+class JunctionTurn : public AiCarTest, public ::testing::WithParamInterface<TurnCase> {
+ protected:
+  static constexpr float kCentreZ = -40;
+  static constexpr float kEntryHalfWidth = 5, kCrossHalfWidth = 4;
+
+  // How far a checked point got across a centre line or past a road's edge, outside the
+  // junction's own square, over the whole turn; 0 when it never did.
+  struct Excursion {
+    float oncoming = 0;
+    float off_road = 0;
+  };
+
+  static const content::TrafficCarModel& Model(int id) {
+    for (const auto& m : content::TrafficCarModels())
+      if (m.id == id) return m;
+    ADD_FAILURE() << "no model " << id;
+    return content::TrafficCarModels().front();
+  }
+
+  void Measure(const Vec3& p, float out, Excursion& worst) const {
+    if (std::abs(p.x) < kEntryHalfWidth && std::abs(p.z - kCentreZ) < kCrossHalfWidth) return;
+    if (p.z > kCentreZ + kCrossHalfWidth && std::abs(p.x) < kEntryHalfWidth + 3) {
+      // On the approach: its lane lies between the centre line x = 0 and x = 5.
+      worst.oncoming = std::max(worst.oncoming, -p.x);
+      worst.off_road = std::max(worst.off_road, p.x - kEntryHalfWidth);
+    } else if (out * p.x > kEntryHalfWidth) {
+      // On the exit: its lane lies between the centre line and the edge on its right.
+      const float across = (p.z - kCentreZ) * out;
+      worst.oncoming = std::max(worst.oncoming, -across);
+      worst.off_road = std::max(worst.off_road, across - kCrossHalfWidth);
+    }
+  }
+
+  Excursion Drive(const TurnCase& c, Vec3& end) {
+    const float lane_x = kEntryHalfWidth / 2;
+    const float exit_z = kCentreZ + (c.right ? 1 : -1) * kCrossHalfWidth / 2;
+    const float out = c.right ? 1.0f : -1.0f;  // +X for a right turn
+    Waypoint& far = Node("far", {lane_x, 0, -10});
+    Waypoint& last = Node("last", {lane_x, 0, kCentreZ + 8});
+    last.is_intersection = true;
+    Waypoint& corner = Node("corner", {lane_x, 0, exit_z});
+    corner.is_intersection = true;
+    Link(far, {&last});
+    Link(last, {&corner});
+    Waypoint* previous = &corner;
+    for (int i = 0; i < 5; ++i) {
+      Waypoint& n = Node("exit" + std::to_string(i), {out * (8 + 23.2f * i), 0, exit_z});
+      Link(*previous, {&n});
+      previous = &n;
+    }
+    Link(*previous, {&Node("beyond", {out * 400, 0, exit_z})});
+
+    const content::TrafficCarModel& m = Model(c.model);
+    const float half_len = m.size.z / 2, half_w = m.size.x / 2;
+    AI_Car& car =
+        c.standing
+            ? SpawnCar(c.model, {lane_x, 0, kCentreZ + kCrossHalfWidth + 0.5f + half_len}, 0, &last)
+            : SpawnCar(c.model, {lane_x, 0, 30}, 0, &far);
+    std::vector<Vec3> points;  // in the car's frame; its front is at -Z
+    if (c.whole_body)
+      points = {{-half_w, 0, -half_len}, {half_w, 0, -half_len}, {-half_w, 0, half_len},
+                {half_w, 0, half_len}};
+    else
+      points = {{0, 0, -half_len}, {0, 0, 0}};
+    Excursion worst;
+    while (Now() < 30) {
+      world.Tick(kStep);
+      for (const Vec3& local : points) Measure(car.transform().TransformPoint(local), out, worst);
+    }
+    end = car.transform().Position();
+    return worst;
+  }
+};
+
+TEST_P(JunctionTurn, KeepsToItsLaneThroughTheTurn) {
+  const TurnCase& c = GetParam();
+  Vec3 end;
+  const Excursion e = Drive(c, end);
+  EXPECT_EQ(e.oncoming, 0);
+  EXPECT_EQ(e.off_road, 0);
+  // It went round and on down the middle of its lane on the exit.
+  EXPECT_GT((c.right ? 1 : -1) * end.x, 60);
+  EXPECT_NEAR(end.z, kCentreZ + (c.right ? 1 : -1) * kCrossHalfWidth / 2, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, JunctionTurn,
+    ::testing::Values(TurnCase{"TruckRightFromAStop", 8, true, true, false},
+                      TurnCase{"TruckLeftFromAStop", 8, false, true, false},
+                      TurnCase{"TruckRightRolling", 8, true, false, false},
+                      TurnCase{"TruckLeftRolling", 8, false, false, false},
+                      TurnCase{"VanRightFromAStop", 7, true, true, true},
+                      TurnCase{"VanLeftFromAStop", 7, false, true, true},
+                      TurnCase{"CarRightFromAStop", 1, true, true, true},
+                      TurnCase{"CarLeftFromAStop", 1, false, true, true},
+                      TurnCase{"CarRightRolling", 1, true, false, true},
+                      TurnCase{"CarLeftRolling", 1, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
