@@ -323,15 +323,21 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   const btVector3 c = ToBt(center);
+  // A collider belongs to one collision object, which the broadphase names once, so only
+  // the colliders found on the object at hand can repeat (a mesh's triangles name theirs
+  // many times).
+  std::size_t object_start = 0;
   auto add = [&](Collider* collider) {
-    if (collider && std::find(out.begin(), out.end(), collider) == out.end())
+    if (collider && std::find(out.begin() + static_cast<std::ptrdiff_t>(object_start), out.end(),
+                              collider) == out.end())
       out.push_back(collider);
   };
 
   // Anything that is not a box, sphere or capsule (or a compound of them) goes through
   // Bullet's contact test.
   struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o) : probe(p), found(o) {}
+    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o, const std::size_t& s)
+        : probe(p), found(o), start(s) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
@@ -342,32 +348,37 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       if (auto* entry = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer()))
         collider = entry->component;
       if (!collider) collider = ColliderOfCollisionObject(other->getCollisionObject());
-      if (collider && std::find(found.begin(), found.end(), collider) == found.end())
+      if (collider && std::find(found.begin() + static_cast<std::ptrdiff_t>(start), found.end(),
+                                collider) == found.end())
         found.push_back(collider);
       return 0;
     }
     const btCollisionObject* probe;
     std::vector<Collider*>& found;
-  } overlaps(&probe, out);
+    const std::size_t& start;
+  } overlaps(&probe, out, object_start);
 
   // The broadphase names the candidates, in its own order, as Bullet's contact test would.
   struct Candidates final : btBroadphaseAabbCallback {
-    Candidates(std::uint32_t m, bool t) : mask(m), triggers(t) {}
+    Candidates(std::uint32_t m, bool t, std::vector<const void*>& o)
+        : mask(m), triggers(t), objects(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-      if (Accepts(proxy, mask, triggers))
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (Accepts(proxy, mask, triggers)) objects.push_back(proxy->m_clientObject);
       return true;
     }
     std::uint32_t mask;
     bool triggers;
-    std::vector<const btCollisionObject*> objects;
-  } candidates(layer_mask, hit_triggers);
+    std::vector<const void*>& objects;
+  } candidates(layer_mask, hit_triggers, candidate_scratch_);
+  candidate_scratch_.clear();
   btVector3 lo, hi;
   sphere.getAabb(probe.getWorldTransform(), lo, hi);
   btCollisionWorld& dynamics = core_->Dynamics();
   dynamics.getBroadphase()->aabbTest(lo, hi, candidates);
 
-  for (const btCollisionObject* object : candidates.objects) {
+  for (const void* candidate : candidates.objects) {
+    const auto* object = static_cast<const btCollisionObject*>(candidate);
+    object_start = out.size();
     const btCollisionShape& shape = *object->getCollisionShape();
     const btTransform& frame = object->getWorldTransform();
     if (shape.isCompound()) {
