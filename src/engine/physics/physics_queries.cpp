@@ -1,5 +1,9 @@
 // The scene queries: ray casts and sphere overlaps through Bullet's broadphase, against the shapes' real surfaces, not their bounding boxes. Only our own collision
 // objects are reported, filtered by layer mask and trigger flag.
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -101,6 +105,60 @@ bool SphereMeetsByGeometry(const btCollisionShape& shape) {
   const int type = shape.getShapeType();
   return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
          type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Whether a sphere meets a triangle mesh, triangle by triangle as Bullet's contact test
+// decides it (the same triangles in reach, margins, breaking threshold and sphere-triangle
+// test), but done at the first triangle met where the contact test goes on through every
+// triangle in reach of the sphere: on a road or a ground tile that is most of the query.
+bool SphereMeetsMesh(btCollisionDispatcher& dispatcher, const btCollisionObject& probe,
+                     const btSphereShape& sphere, const btCollisionObject& object,
+                     const btBvhTriangleMeshShape& mesh) {
+  struct Touch final : btDiscreteCollisionDetectorInterface::Result {
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+      if (depth <= 0) touching = true;  // at or inside the surface, as the query counts it
+    }
+    bool touching = false;
+  };
+  struct Triangles final : btTriangleCallback {
+    void processTriangle(btVector3* triangle, int, int) override {
+      if (met || !TestTriangleAgainstAabb2(triangle, lo, hi)) return;
+      btTriangleShape face(triangle[0], triangle[1], triangle[2]);
+      face.setMargin(margin);
+      SphereTriangleDetector detector(sphere, &face, threshold);
+      btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+      input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
+      input.m_transformA = *sphere_frame;
+      input.m_transformB = *mesh_frame;
+      Touch touch;
+      detector.getClosestPoints(input, touch, nullptr, false);
+      met = touch.touching;
+    }
+    btSphereShape* sphere = nullptr;
+    const btTransform* sphere_frame = nullptr;
+    const btTransform* mesh_frame = nullptr;
+    btVector3 lo, hi;
+    btScalar margin = 0, threshold = 0;
+    bool met = false;
+  } triangles;
+  triangles.sphere = const_cast<btSphereShape*>(&sphere);
+  triangles.sphere_frame = &probe.getWorldTransform();
+  triangles.mesh_frame = &object.getWorldTransform();
+  // The contact test's reach: the sphere's box in the mesh's frame, widened by the mesh's
+  // margin; its threshold is the one a manifold of the two objects gets.
+  const btTransform in_mesh = object.getWorldTransform().inverse() * probe.getWorldTransform();
+  sphere.getAabb(in_mesh, triangles.lo, triangles.hi);
+  triangles.margin = mesh.getMargin();
+  const btScalar extra = triangles.margin + btScalar(0);
+  triangles.lo -= btVector3(extra, extra, extra);
+  triangles.hi += btVector3(extra, extra, extra);
+  btPersistentManifold* manifold = dispatcher.getNewManifold(&probe, &object);
+  triangles.threshold = manifold->getContactBreakingThreshold();
+  dispatcher.releaseManifold(manifold);
+  mesh.processAllTriangles(&triangles, triangles.lo, triangles.hi);
+  return triangles.met;
 }
 
 // Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
@@ -396,6 +454,11 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       }
     } else if (const std::optional<bool> meets = SphereMeetsConvex(shape, frame, c, radius)) {
       if (*meets) add(ColliderOfCollisionObject(object));
+      continue;
+    } else if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      if (SphereMeetsMesh(*core_->Dispatcher(), probe, sphere, *object,
+                          static_cast<const btBvhTriangleMeshShape&>(shape)))
+        add(ColliderOfCollisionObject(object));
       continue;
     }
     dynamics.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);
