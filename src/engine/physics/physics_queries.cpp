@@ -107,6 +107,32 @@ bool SphereMeetsByGeometry(const btCollisionShape& shape) {
          type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
+// The proxies whose boxes overlap [lo, hi], in the order btDbvtBroadphase::aabbTest names
+// them (its moving set, then its resting set, each walked as btDbvt::collideTV walks it:
+// last pushed first, the second child before the first), without its two virtual calls per
+// leaf. `stack` is scratch.
+template <class Visit>
+void EachProxyIn(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                 std::vector<const void*>& stack, Visit visit) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& set : broadphase.m_sets) {
+    if (!set.m_root) continue;
+    stack.clear();
+    stack.push_back(set.m_root);
+    do {
+      const auto* node = static_cast<const btDbvtNode*>(stack.back());
+      stack.pop_back();
+      if (!Intersect(node->volume, bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        visit(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    } while (!stack.empty());
+  }
+}
+
 // Whether a sphere meets a triangle mesh, triangle by triangle as Bullet's contact test
 // decides it (the same triangles in reach, margins, breaking threshold and sphere-triangle
 // test), but done at the first triangle met where the contact test goes on through every
@@ -417,24 +443,18 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   } overlaps(&probe, out, object_start);
 
   // The broadphase names the candidates, in its own order, as Bullet's contact test would.
-  struct Candidates final : btBroadphaseAabbCallback {
-    Candidates(std::uint32_t m, bool t, std::vector<const void*>& o)
-        : mask(m), triggers(t), objects(o) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (Accepts(proxy, mask, triggers)) objects.push_back(proxy->m_clientObject);
-      return true;
-    }
-    std::uint32_t mask;
-    bool triggers;
-    std::vector<const void*>& objects;
-  } candidates(layer_mask, hit_triggers, candidate_scratch_);
-  candidate_scratch_.clear();
+  std::vector<const void*>& candidates = candidate_scratch_;
+  candidates.clear();
   btVector3 lo, hi;
   sphere.getAabb(probe.getWorldTransform(), lo, hi);
   btCollisionWorld& dynamics = core_->Dynamics();
-  dynamics.getBroadphase()->aabbTest(lo, hi, candidates);
+  EachProxyIn(static_cast<btDbvtBroadphase&>(*dynamics.getBroadphase()), lo, hi, node_scratch_,
+              [&](const btBroadphaseProxy* proxy) {
+                if (Accepts(proxy, layer_mask, hit_triggers))
+                  candidates.push_back(proxy->m_clientObject);
+              });
 
-  for (const void* candidate : candidates.objects) {
+  for (const void* candidate : candidates) {
     const auto* object = static_cast<const btCollisionObject*>(candidate);
     object_start = out.size();
     const btCollisionShape& shape = *object->getCollisionShape();
