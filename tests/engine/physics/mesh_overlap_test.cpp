@@ -1,10 +1,13 @@
-// Sphere overlaps against triangle meshes: the query decides them itself, stopping at the
-// first triangle met, and must answer exactly as Bullet's own contact test does, which the
-// traffic's queries were built and tuned on.
+// Sphere overlaps decide what they meet themselves and must answer exactly as Bullet would,
+// which the traffic's queries were built and tuned on: against triangle meshes (stopping at
+// the first triangle met) as Bullet's contact test does, and in the order Bullet's
+// broadphase names the candidates.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/bullet_access.h"
 #include "physics_fixture.h"
@@ -91,6 +94,39 @@ TEST_F(MeshOverlapTest, NamesTheMeshOnceAndHonoursItsLayer) {
   EXPECT_EQ(physics->OverlapSphere(on_patch, 3), std::vector<Collider*>{&mesh});
   EXPECT_TRUE(physics->OverlapSphere(on_patch, 3, ~LayerBit(17)).empty());
   EXPECT_TRUE(physics->OverlapSphere(on_patch + Vec3{0, 6, 0}, 3).empty());
+}
+
+TEST_F(MeshOverlapTest, NamesCollidersInTheBroadphasesOwnOrder) {
+  // Resting boxes and moving bodies, so both of the broadphase's trees hold some.
+  for (int i = 0; i < 30; ++i) {
+    const float a = static_cast<float>(i) * 2.4f;
+    StaticBox("still" + std::to_string(i), {20 * std::cos(a), 0, 20 * std::sin(a)}, {1, 1, 1});
+    GameObject& body = DynamicBox("moving" + std::to_string(i),
+                                  {9 * std::sin(a * 1.7f), 3, 9 * std::cos(a * 0.6f)});
+    body.GetComponent<RigidBody>()->use_gravity = false;
+    body.GetComponent<RigidBody>()->SetVelocity({std::cos(a), 0, std::sin(a)});
+  }
+  Frames(20);
+  btDiscreteDynamicsWorld* bullet = BulletWorldOf(world);
+  struct Names final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (Collider* c = ColliderOfCollisionObject(
+              static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+        found.push_back(c);
+      return true;
+    }
+    std::vector<Collider*> found;
+  };
+  for (const Vec3& centre : {Vec3{0, 0, 0}, Vec3{15, 2, -5}, Vec3{-8, 0, 12}}) {
+    // A sphere that holds every box whole: all the candidates are met.
+    const float radius = 60;
+    Names names;
+    const btVector3 c(centre.x, centre.y, centre.z);
+    bullet->getBroadphase()->aabbTest(c - btVector3(radius, radius, radius),
+                                      c + btVector3(radius, radius, radius), names);
+    ASSERT_EQ(names.found.size(), 60u);
+    EXPECT_EQ(physics->OverlapSphere(centre, radius), names.found);
+  }
 }
 
 }  // namespace
