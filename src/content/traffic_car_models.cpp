@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/map_scenes.h"
 #include "content/shapes.h"
 #include "game/traffic/ai_car.h"
 #include "game/traffic/ai_traffic.h"
@@ -21,6 +22,11 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
+
+// The front sensors have a layer of their own that meets no map scenery: they react only to
+// vehicles and persons, and against buildings, roads and ground a sensor swept along every
+// street only made broadphase pairs that never came to anything.
+constexpr int kSensorLayer = 13;
 
 GameObject& Part(engine::World& w, GameObject& parent, const std::string& name,
                  const Vec3& local = {}) {
@@ -88,6 +94,7 @@ GameObject* BuildTrafficCar(engine::World& w, const TrafficCarModel& m) {
 
   // The sensor: from the front bumper forward, above the road so it never meets it.
   GameObject& sensor = Part(w, car, "front_trigger", {0, 0.9f, -half_len - 0.1f});
+  sensor.SetLayer(kSensorLayer);
   sensor.AddComponent<engine::RigidBody>()->SetKinematic(true);
   auto* zone = sensor.AddComponent<engine::BoxCollider>();
   zone->is_trigger = true;
@@ -222,6 +229,10 @@ GameObject* BuildParkedCar(engine::World& w) {
 }
 
 void RegisterTrafficCarTemplates(engine::World& world) {
+  // Installed before any scene loads, so no object already in the world needs new filters.
+  if (engine::PhysicsScene* physics = world.Physics())
+    for (int scenery : {kBuildingLayer, kGroundLayer, kRoadLayer})
+      physics->SetLayerCollision(kSensorLayer, scenery, false);
   for (const TrafficCarModel& m : TrafficCarModels())
     world.RegisterTemplate(AI_Traffic::kModelPrefix + std::to_string(m.id),
                            [m](engine::World& w) { return BuildTrafficCar(w, m); });

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/map_scenes.h"
 #include "content/shapes.h"
 #include "game/traffic/ai_bike.h"
 #include "game/traffic/ai_human.h"
@@ -22,6 +23,9 @@ using engine::Vec3;
 
 // Traffic objects live on this layer: the player's collision handler tells them apart by it.
 constexpr int kTrafficLayer = 11;
+// The front sensors' own layer, the cars' too, which meets no map scenery (see
+// RegisterTrafficPeopleTemplates).
+constexpr int kSensorLayer = 13;
 
 GameObject& Child(engine::World& w, GameObject& parent, const std::string& name,
                   const Vec3& local = {}) {
@@ -52,6 +56,7 @@ template <class Relay>
 Relay& Sensor(engine::World& w, GameObject& parent, const Vec3& at, const Vec3& size,
               const Vec3& offset) {
   GameObject& sensor = Child(w, parent, "front_trigger", at);
+  sensor.SetLayer(kSensorLayer);
   sensor.AddComponent<engine::RigidBody>()->SetKinematic(true);
   auto* box = sensor.AddComponent<engine::BoxCollider>();
   box->is_trigger = true;
@@ -202,6 +207,12 @@ GameObject* BuildHuman(engine::World& w, int model) {
 }  // namespace
 
 void RegisterTrafficPeopleTemplates(engine::World& world) {
+  // A sensor reacts only to vehicles and persons: against buildings, roads and ground it
+  // only made broadphase pairs. Installed before any scene loads, so no object in the world
+  // needs new filters.
+  if (engine::PhysicsScene* physics = world.Physics())
+    for (int scenery : {kBuildingLayer, kGroundLayer, kRoadLayer})
+      physics->SetLayerCollision(kSensorLayer, scenery, false);
   for (int m = 0; m < static_cast<int>(kBikes.size()); ++m)
     world.RegisterTemplate("bike" + std::to_string(m),
                            [m](engine::World& w) { return BuildBike(w, m); });

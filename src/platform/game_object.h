@@ -53,10 +53,15 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
+    const void* type = TypeKey<T>();
+    for (const Found& f : found_)
+      if (f.type == type) return static_cast<T*>(f.component);
+    T* found = nullptr;
     for (const auto& c : components_)
       if (!c->IsDestroyRequested())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
+    found_.push_back({type, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -81,6 +86,23 @@ class GameObject final : public Object {
   friend class World;
   friend class Component;
   Component* AttachComponent(std::unique_ptr<Component> component, ComponentCloner cloner);
+  // The World calls it whenever a component joins, leaves or is marked for destruction.
+  void ComponentsChanged() { found_.clear(); }
+
+  // One address per type: the key of GetComponent's answers.
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  // What GetComponent<T> answered (null included), by type, while the components stay as
+  // they are: the traffic's look-ahead asks the same few types of the same objects many
+  // times a step, and a failed dynamic_cast walks the whole class tree every time.
+  struct Found {
+    const void* type;
+    void* component;  // the T*, which for an interface need not be the Component*
+  };
+  mutable std::vector<Found> found_;
 
   World* world_;
   Scene* scene_ = nullptr;

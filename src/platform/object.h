@@ -36,15 +36,17 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p) {
-    if (p) token_ = static_cast<const Object*>(p)->alive_;
+    if (p) {
+      token_ = static_cast<const Object*>(p)->alive_;
+      alive_ = static_cast<const Object*>(p)->alive_.get();
+    }
   }
   template <class U>
-  Ref(const Ref<U>& o) : ptr_(o.ptr_), token_(o.token_) {}
+  Ref(const Ref<U>& o) : ptr_(o.ptr_), token_(o.token_), alive_(o.alive_) {}
 
-  T* get() const {
-    auto t = token_.lock();
-    return t && *t ? ptr_ : nullptr;
-  }
+  // The flag is read in place while the token says it still exists: a lock() would count
+  // the owner up and down (two atomic operations) on every look through a reference.
+  T* get() const { return !token_.expired() && *alive_ ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -57,6 +59,7 @@ class Ref {
   friend class Ref;
   T* ptr_ = nullptr;
   std::weak_ptr<bool> token_;
+  const bool* alive_ = nullptr;  // the flag token_ watches over
 };
 
 }  // namespace engine

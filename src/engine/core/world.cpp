@@ -203,6 +203,7 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
   raw->owner_ = &object;
   object.components_.push_back(std::move(component));
   object.cloners_.push_back(cloner);
+  object.ComponentsChanged();
   components_.push_back(raw);
   for (auto& pass : pass_components_) pass.push_back(raw);
   to_start_.emplace_back(raw);
@@ -358,6 +359,7 @@ void World::Destroy(GameObject& object, float delay) {
 void World::Destroy(Component& component) {
   if (!component.IsAlive()) return;
   component.destroy_requested_ = true;
+  component.owner_->ComponentsChanged();
   destroy_component_queue_.emplace_back(&component);
 }
 
@@ -367,6 +369,7 @@ void World::DestroyImmediate(Component& component) { DestroyComponentNow(compone
 void World::DestroyComponentNow(Component& component) {
   if (!component.IsAlive()) return;
   component.destroy_requested_ = true;
+  component.owner_->ComponentsChanged();
   {
     CallbackGuard guard(callback_depth_);
     if (component.enable_called_) {
@@ -384,6 +387,7 @@ void World::DestroyComponentNow(Component& component) {
       dead_components_.push_back(std::move(owner.components_[i]));
       owner.components_.erase(owner.components_.begin() + static_cast<std::ptrdiff_t>(i));
       owner.cloners_.erase(owner.cloners_.begin() + static_cast<std::ptrdiff_t>(i));
+      owner.ComponentsChanged();
       break;
     }
   }
@@ -401,6 +405,7 @@ void World::DestroyObjectNow(GameObject& object) {
         Component* c = o->components_[k].get();
         if (!c->IsAlive()) continue;
         c->destroy_requested_ = true;
+        o->ComponentsChanged();
         if (c->enable_called_) {
           c->enable_called_ = false;
           c->OnDisable();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -57,6 +58,10 @@ class BulletPhysics final : public WorldSystem, public PhysicsStepper, public Ph
  private:
   World* world_;
   std::unique_ptr<PhysicsCore> core_;
+  // OverlapSphere's broadphase candidates, kept between calls (the traffic asks thousands
+  // of queries a second; no game code runs inside one, so it is never re-entered).
+  mutable std::vector<const void*> candidate_scratch_;  // Bullet's collision objects
+  mutable std::vector<const void*> node_scratch_;       // the broadphase walk's stack
 };
 
 // Creates the physics, hands it to the world (which destroys it after its scenes) and

@@ -148,6 +148,7 @@ class PhysicsCore {
 
   World& GetWorld() const { return *world_; }
   btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+  btCollisionDispatcher* Dispatcher() const { return dispatcher_.get(); }
   const btDiscreteDynamicsWorld& Dynamics() const { return *dynamics_; }
 
   // --- registration (physics_registry.cpp; body shapes and settings in body_setup.cpp) ---

@@ -1,5 +1,9 @@
 // The scene queries: ray casts and sphere overlaps through Bullet's broadphase, against the shapes' real surfaces, not their bounding boxes. Only our own collision
 // objects are reported, filtered by layer mask and trigger flag.
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -101,6 +105,86 @@ bool SphereMeetsByGeometry(const btCollisionShape& shape) {
   const int type = shape.getShapeType();
   return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
          type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// The proxies whose boxes overlap [lo, hi], in the order btDbvtBroadphase::aabbTest names
+// them (its moving set, then its resting set, each walked as btDbvt::collideTV walks it:
+// last pushed first, the second child before the first), without its two virtual calls per
+// leaf. `stack` is scratch.
+template <class Visit>
+void EachProxyIn(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                 std::vector<const void*>& stack, Visit visit) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& set : broadphase.m_sets) {
+    if (!set.m_root) continue;
+    stack.clear();
+    stack.push_back(set.m_root);
+    do {
+      const auto* node = static_cast<const btDbvtNode*>(stack.back());
+      stack.pop_back();
+      if (!Intersect(node->volume, bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        visit(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    } while (!stack.empty());
+  }
+}
+
+// Whether a sphere meets a triangle mesh, triangle by triangle as Bullet's contact test
+// decides it (the same triangles in reach, margins, breaking threshold and sphere-triangle
+// test), but done at the first triangle met where the contact test goes on through every
+// triangle in reach of the sphere: on a road or a ground tile that is most of the query.
+bool SphereMeetsMesh(btCollisionDispatcher& dispatcher, const btCollisionObject& probe,
+                     const btSphereShape& sphere, const btCollisionObject& object,
+                     const btBvhTriangleMeshShape& mesh) {
+  struct Touch final : btDiscreteCollisionDetectorInterface::Result {
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+      if (depth <= 0) touching = true;  // at or inside the surface, as the query counts it
+    }
+    bool touching = false;
+  };
+  struct Triangles final : btTriangleCallback {
+    void processTriangle(btVector3* triangle, int, int) override {
+      if (met || !TestTriangleAgainstAabb2(triangle, lo, hi)) return;
+      btTriangleShape face(triangle[0], triangle[1], triangle[2]);
+      face.setMargin(margin);
+      SphereTriangleDetector detector(sphere, &face, threshold);
+      btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+      input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
+      input.m_transformA = *sphere_frame;
+      input.m_transformB = *mesh_frame;
+      Touch touch;
+      detector.getClosestPoints(input, touch, nullptr, false);
+      met = touch.touching;
+    }
+    btSphereShape* sphere = nullptr;
+    const btTransform* sphere_frame = nullptr;
+    const btTransform* mesh_frame = nullptr;
+    btVector3 lo, hi;
+    btScalar margin = 0, threshold = 0;
+    bool met = false;
+  } triangles;
+  triangles.sphere = const_cast<btSphereShape*>(&sphere);
+  triangles.sphere_frame = &probe.getWorldTransform();
+  triangles.mesh_frame = &object.getWorldTransform();
+  // The contact test's reach: the sphere's box in the mesh's frame, widened by the mesh's
+  // margin; its threshold is the one a manifold of the two objects gets.
+  const btTransform in_mesh = object.getWorldTransform().inverse() * probe.getWorldTransform();
+  sphere.getAabb(in_mesh, triangles.lo, triangles.hi);
+  triangles.margin = mesh.getMargin();
+  const btScalar extra = triangles.margin + btScalar(0);
+  triangles.lo -= btVector3(extra, extra, extra);
+  triangles.hi += btVector3(extra, extra, extra);
+  btPersistentManifold* manifold = dispatcher.getNewManifold(&probe, &object);
+  triangles.threshold = manifold->getContactBreakingThreshold();
+  dispatcher.releaseManifold(manifold);
+  mesh.processAllTriangles(&triangles, triangles.lo, triangles.hi);
+  return triangles.met;
 }
 
 // Where a ray from `from` to `to` enters a box or sphere placed at `frame`: the fraction along
@@ -323,15 +407,21 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   const btVector3 c = ToBt(center);
+  // A collider belongs to one collision object, which the broadphase names once, so only
+  // the colliders found on the object at hand can repeat (a mesh's triangles name theirs
+  // many times).
+  std::size_t object_start = 0;
   auto add = [&](Collider* collider) {
-    if (collider && std::find(out.begin(), out.end(), collider) == out.end())
+    if (collider && std::find(out.begin() + static_cast<std::ptrdiff_t>(object_start), out.end(),
+                              collider) == out.end())
       out.push_back(collider);
   };
 
   // Anything that is not a box, sphere or capsule (or a compound of them) goes through
   // Bullet's contact test.
   struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o) : probe(p), found(o) {}
+    Overlaps(const btCollisionObject* p, std::vector<Collider*>& o, const std::size_t& s)
+        : probe(p), found(o), start(s) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
       if (cp.getDistance() > 0) return 0;
@@ -342,32 +432,31 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       if (auto* entry = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer()))
         collider = entry->component;
       if (!collider) collider = ColliderOfCollisionObject(other->getCollisionObject());
-      if (collider && std::find(found.begin(), found.end(), collider) == found.end())
+      if (collider && std::find(found.begin() + static_cast<std::ptrdiff_t>(start), found.end(),
+                                collider) == found.end())
         found.push_back(collider);
       return 0;
     }
     const btCollisionObject* probe;
     std::vector<Collider*>& found;
-  } overlaps(&probe, out);
+    const std::size_t& start;
+  } overlaps(&probe, out, object_start);
 
   // The broadphase names the candidates, in its own order, as Bullet's contact test would.
-  struct Candidates final : btBroadphaseAabbCallback {
-    Candidates(std::uint32_t m, bool t) : mask(m), triggers(t) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (Accepts(proxy, mask, triggers))
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return true;
-    }
-    std::uint32_t mask;
-    bool triggers;
-    std::vector<const btCollisionObject*> objects;
-  } candidates(layer_mask, hit_triggers);
+  std::vector<const void*>& candidates = candidate_scratch_;
+  candidates.clear();
   btVector3 lo, hi;
   sphere.getAabb(probe.getWorldTransform(), lo, hi);
   btCollisionWorld& dynamics = core_->Dynamics();
-  dynamics.getBroadphase()->aabbTest(lo, hi, candidates);
+  EachProxyIn(static_cast<btDbvtBroadphase&>(*dynamics.getBroadphase()), lo, hi, node_scratch_,
+              [&](const btBroadphaseProxy* proxy) {
+                if (Accepts(proxy, layer_mask, hit_triggers))
+                  candidates.push_back(proxy->m_clientObject);
+              });
 
-  for (const btCollisionObject* object : candidates.objects) {
+  for (const void* candidate : candidates) {
+    const auto* object = static_cast<const btCollisionObject*>(candidate);
+    object_start = out.size();
     const btCollisionShape& shape = *object->getCollisionShape();
     const btTransform& frame = object->getWorldTransform();
     if (shape.isCompound()) {
@@ -385,6 +474,11 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
       }
     } else if (const std::optional<bool> meets = SphereMeetsConvex(shape, frame, c, radius)) {
       if (*meets) add(ColliderOfCollisionObject(object));
+      continue;
+    } else if (shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      if (SphereMeetsMesh(*core_->Dispatcher(), probe, sphere, *object,
+                          static_cast<const btBvhTriangleMeshShape&>(shape)))
+        add(ColliderOfCollisionObject(object));
       continue;
     }
     dynamics.contactPairTest(&probe, const_cast<btCollisionObject*>(object), overlaps);

@@ -119,6 +119,38 @@ TEST(Objects, DestroyImmediateRunsCallbacksAtOnce) {
   world.FlushDestroyed();
 }
 
+// A second base at a different address than the component's, as a game interface is.
+struct Interface {
+  virtual ~Interface() = default;
+  int mark = 7;
+};
+struct Derived : Other, Interface {};
+
+TEST(Objects, GetComponentFollowsEveryChangeOfTheComponents) {
+  World world;
+  GameObject& a = world.CreateObject("a");
+  EXPECT_EQ(a.GetComponent<Other>(), nullptr);  // asked before there is one
+  auto* first = a.AddComponent<Lifecycle>();
+  auto* derived = a.AddComponent<Derived>();
+  EXPECT_EQ(a.GetComponent<Other>(), derived);
+  ASSERT_EQ(a.GetComponent<Interface>(), static_cast<Interface*>(derived));
+  EXPECT_EQ(a.GetComponent<Interface>()->mark, 7);
+  EXPECT_EQ(a.GetComponent<Component>(), first);
+  auto* plain = a.AddComponent<Other>();
+  EXPECT_EQ(a.GetComponent<Other>(), derived);  // still the first in order
+  world.Destroy(*derived);  // marked: still in memory, no longer found
+  EXPECT_EQ(a.GetComponent<Other>(), plain);
+  EXPECT_EQ(a.GetComponent<Interface>(), nullptr);
+  world.DestroyImmediate(*first);
+  EXPECT_EQ(a.GetComponent<Component>(), plain);
+  EXPECT_EQ(a.GetComponent<Lifecycle>(), nullptr);
+  world.Tick(0.1f);
+  auto* again = a.AddComponent<Derived>();
+  EXPECT_EQ(a.GetComponent<Interface>(), static_cast<Interface*>(again));
+  EXPECT_EQ(a.GetComponent<Other>(), plain);
+  EXPECT_EQ(world.CreateObject("b").GetComponent<Other>(), nullptr);  // answers are per object
+}
+
 TEST(Objects, AComponentRemovingItselfWhileCreatedIsNotReturned) {
   World world;
   struct SelfRemoving : Component {

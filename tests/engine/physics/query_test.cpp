@@ -154,6 +154,31 @@ TEST_F(QueryTest, OverlapSphereIsExactAndFiltered) {
   EXPECT_TRUE(physics->OverlapSphere({0, 0, -15}, 0.5f).empty());
 }
 
+// Each collider is named once however many of its faces or children the sphere meets, and
+// a query after a large one knows nothing of it.
+TEST_F(QueryTest, OverlapSphereNamesEachColliderOnce) {
+  GameObject& pair = world.CreateObject("pair");
+  pair.transform().SetPosition({0, 0, -25});
+  pair.AddComponent<RigidBody>()->use_gravity = false;
+  auto* left = pair.AddComponent<BoxCollider>();
+  left->center = {-0.6f, 0, 0};
+  auto* right = pair.AddComponent<BoxCollider>();
+  right->center = {0.6f, 0, 0};
+  auto* mesh = building->GetComponent<MeshCollider>();
+
+  // Round the mesh cube's corner: six of its triangles.
+  EXPECT_EQ(physics->OverlapSphere({1, 1, -14}, 0.5f), std::vector<Collider*>{mesh});
+  EXPECT_THAT(physics->OverlapSphere({0, 0, -25}, 1.5f),
+              ::testing::UnorderedElementsAre(left, right));
+  EXPECT_THAT(physics->OverlapSphere({0, 0, -14}, 14, kAllLayers, true),
+              ::testing::UnorderedElementsAre(wall->GetComponent<BoxCollider>(),
+                                              zone->GetComponent<BoxCollider>(),
+                                              crate->GetComponent<BoxCollider>(), mesh, left,
+                                              right));
+  EXPECT_EQ(physics->OverlapSphere({0.8f, 0.8f, -10}, 0.5f),
+            std::vector<Collider*>{crate->GetComponent<BoxCollider>()});
+}
+
 // Sphere overlaps against each kind of solid, 2 cm inside and 2 cm outside its surface:
 // turned, off the body's centre (a compound), on edges and corners, capsules on each axis.
 TEST_F(QueryTest, OverlapSphereMeetsEachShapeAtItsSurface) {
