@@ -4,6 +4,7 @@
 // runs them side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include "game/profile/level.h"
 #include "game/traffic/ai_car.h"
 #include "game/vehicle/vehicle.h"
+#include "game/vehicle/vehicle_controller.h"
 #include "platform/world.h"
 
 namespace {
@@ -132,7 +134,7 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
   }
   void TearDown() override { Level::UseStore(nullptr); }
 
-  MainGameplay* Drive(const LevelCase& c) {
+  MainGameplay* Drive(LevelCase c) {
     Level::SetMap(c.map);
     Level::route = c.route;
     Level::SetChallengeType(c.challenge);
@@ -201,7 +203,8 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
 
   std::string Where(const MainGameplay& m) const {
     const engine::Vec3 p = m.vehicle->transform().Position();
-    return "points " + std::to_string(m.xp_points) + ", mistakes " +
+    return "points " + std::to_string(m.xp_points) + ", top " + std::to_string(top_kmh_) +
+           " km/h, mistakes " +
            std::to_string(m.tot_mistakes) + ", at (" + std::to_string(p.x) + ", " +
            std::to_string(p.z) + ") heading " +
            std::to_string(m.vehicle->transform().EulerAngles().y) + ", " +
@@ -214,12 +217,14 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
  private:
   void Frame(MainGameplay& main) {
     world.Tick(kFrame);
+    if (main.vController) top_kmh_ = std::max(top_kmh_, main.vController->vehicleSpeed_Km);
     if (main.popup && main.popup->ShownCount() != shown_) {
       shown_ = main.popup->ShownCount();
       messages += main.popup->Shown() + " | ";
     }
   }
   int shown_ = 0;
+  float top_kmh_ = 0;  // the highest speed the car reached
 };
 
 TEST_P(EveryLevel, TheAutopilotWinsIt) {
