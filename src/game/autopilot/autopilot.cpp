@@ -574,10 +574,10 @@ float Autopilot::ObstacleDistance(bool backwards) {
   // Close by in fine steps; far ahead coarser, with spheres that still leave no gap a car
   // could hide in.
   // Changing lanes at speed the car trails its line; for the next seconds it is also
-  // looked for where the car is across now.
+  // looked for where the car is across now, as far as its steering aims.
   const bool changing_lanes = !backwards && !passing_standing_ && overtake_to_ > s_ &&
                               s_ > overtake_from_ - 1;
-  const float trailing = changing_lanes ? 2 * v + 20 : 0;
+  const float trailing = changing_lanes ? SteeringLookahead(v) + 10 : 0;
   for (float d = 1.0f; d <= range; d += d < 35 ? 1.5f : d < 120 ? 2.0f : 3.0f) {
     const float radius = d < 120 ? 1.0f : 1.5f;
     const float at = backwards ? start - d : start + d;
@@ -608,8 +608,8 @@ float Autopilot::FollowSpeed(float ahead) const {
   if (!car || u < 1) return StopProfile(gap);
   const float along = engine::Dot(Flat(car->transform().Forward()).Normalized(),
                                   path_.DirectionAt(s_ + half_length_ + ahead));
-  if (along < -0.5f) {
-    // Coming towards it: the gap shrinks by its way too while the car brakes.
+  if (along < -0.5f && flat_out_) {
+    // Coming towards it at speed: the gap shrinks by its way too while the car brakes.
     if (gap <= 0.15f) return 0;
     const float a = Decel();
     return std::max(std::sqrt(u * u + 2 * a * gap) - u, 0.0f) * 3.6f;
@@ -673,7 +673,7 @@ bool Autopilot::LaneTaken(float from, float to, float offset, float radius, bool
   return false;
 }
 
-bool Autopilot::PassableStretch(float from, float to) const {
+bool Autopilot::PassableStretch(float from, float to, bool through_junctions) const {
   for (const PathCorner& c : corners_)
     if (c.s > from - 5 && c.s < to) return false;
   // Nor round the finish, nor anywhere along the way past it to back in.
@@ -681,7 +681,7 @@ bool Autopilot::PassableStretch(float from, float to) const {
   const float finish_begin =
       reverse_parking_ ? pass_out_begin_ - 25 : finish_s_ - finish_half_depth_;
   if (finish_s_ >= 0 && finish_end > from && finish_begin < to) return false;
-  if (to >= path_.Length() || !PassingAllowed(from, to)) return false;
+  if (to >= path_.Length() || !PassingAllowed(from, to, through_junctions)) return false;
   for (const RoadFeature& f : features_) {
     // A pedestrian crossing with nobody on it may be passed over: it is watched on the way
     // as in the lane.
@@ -725,7 +725,7 @@ void Autopilot::PassStanding(float dt, float ahead) {
   const float to = on.s + half_length_ + 6 + ramp;
   // Nothing beyond it that would hold it (a queue, a head, a crossing): then it stands for
   // a reason and passing it would only leave the car in the other lane.
-  if (!PassableStretch(s_, to + 30)) return;
+  if (!PassableStretch(s_, to + 30, true)) return;
   if (OwnLaneTaken(on.s + half_length_ + 1.5f, to + 20)) return;
   // Coming the other way along the road as far as it runs straight on.
   float look_to = to + 80;
@@ -994,7 +994,7 @@ bool Autopilot::OtherLaneFreeFor(float length, float seconds, float speed_mps) c
   return true;
 }
 
-bool Autopilot::PassingAllowed(float from, float to) const {
+bool Autopilot::PassingAllowed(float from, float to, bool through_junctions) const {
   // The band the car sweeps from its lane into the other one.
   const float side = OvertakeSide();
   const float lo = std::min(0.0f, side) - half_width_ - 0.3f;
@@ -1002,7 +1002,10 @@ bool Autopilot::PassingAllowed(float from, float to) const {
   for (const RoadFeature& f : features_) {
     if (f.kind != FeatureKind::NoPassing && f.kind != FeatureKind::Junction) continue;
     if (f.Far() < from - half_length_ || f.Near() > to + half_length_) continue;
-    if (f.kind == FeatureKind::Junction) return false;
+    if (f.kind == FeatureKind::Junction) {
+      if (through_junctions) continue;
+      return false;
+    }
     if (f.lateral + f.half_width > lo && f.lateral - f.half_width < hi) return false;
   }
   return true;

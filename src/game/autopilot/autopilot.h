@@ -184,8 +184,9 @@ class Autopilot : public engine::Component {
   // where they will be by then.
   bool OtherLaneFreeFor(float length, float seconds, float speed_mps) const;
   // Whether nothing along `from`..`to` forbids taking the other lane: a solid line, a
-  // no-entry zone or a junction.
-  bool PassingAllowed(float from, float to) const;
+  // no-entry zone or (unless `through_junctions`: going round something that blocks the
+  // lane for good) a junction.
+  bool PassingAllowed(float from, float to, bool through_junctions = false) const;
   // The length of a lane change to pass at `speed_mps`.
   float LaneChangeRamp(float speed_mps) const;
   // Held behind something that stands for good (found `ahead` metres away): starts going
@@ -194,7 +195,7 @@ class Autopilot : public engine::Component {
   // Whether the stretch from `from` to `to` along the path is one to pass on: no corner,
   // nothing that may hold the car (a head, a sign, a crossing, a barrier), short of the
   // finish and of the end of the route.
-  bool PassableStretch(float from, float to) const;
+  bool PassableStretch(float from, float to, bool through_junctions = false) const;
   // Whether anything but the car being passed stands or comes in the other lane between
   // `from` and `to` along the path.
   bool OtherLaneTaken(float from, float to) const;
@@ -212,7 +213,8 @@ class Autopilot : public engine::Component {
   // in the finish, so the car still gets into the zone behind it.
   float FollowGap(float ahead) const;
   // The speed allowed by what stands or drives `ahead` metres in front: stopping short of
-  // it, or flat out, braking to the speed of a car that drives on.
+  // it; flat out, braking to the speed of a car that drives on, or stopping before one
+  // coming towards it reaches the car.
   float FollowSpeed(float ahead) const;
   bool RockToPullAway(float dt, bool backwards);
   // Whether it is backing off from something unseen that holds it with the gas down.
