@@ -573,11 +573,15 @@ float Autopilot::ObstacleDistance(bool backwards) {
   const engine::GameObject& me = RootOf(game_object());
   // Close by in fine steps; far ahead coarser, with spheres that still leave no gap a car
   // could hide in.
-  // Changing lanes at speed the car trails its line; for the next seconds it is also
-  // looked for where the car is across now, as far as its steering aims.
+  // Changing lanes at speed the car trails its line, so it also looks where the car is
+  // across now: all the way while it is not out of its lane yet (what it passes may only
+  // be left to the other lane once the car is in that lane), as far as its steering aims
+  // after that.
   const bool changing_lanes = !backwards && !passing_standing_ && overtake_to_ > s_ &&
                               s_ > overtake_from_ - 1;
-  const float trailing = changing_lanes ? SteeringLookahead(v) + 10 : 0;
+  const bool still_in_lane = std::fabs(lateral_) < std::fabs(OvertakeSide()) - 1.5f;
+  const float trailing =
+      !changing_lanes ? 0 : still_in_lane ? range + 1 : SteeringLookahead(v) + 10;
   for (float d = 1.0f; d <= range; d += d < 35 ? 1.5f : d < 120 ? 2.0f : 3.0f) {
     const float radius = d < 120 ? 1.0f : 1.5f;
     const float at = backwards ? start - d : start + d;
