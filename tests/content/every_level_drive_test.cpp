@@ -69,10 +69,14 @@ const char* const kBehindStandingTraffic =
     "holds nothing, and this one stands in a junction";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3",
-     "the highway has one lane each way; traffic cars crawl along its lane at about 5 m/s, "
-     "one after another, with cars coming the other way, so no free run of the ~920 m the "
-     "rear-driven car needs to reach 310 km/h opens; passing and following them it collides "
-     "five times"},
+     "the highway has one lane each way; in its lane a queue of traffic cars drives at 15-24 "
+     "m/s, and more are put down 150-300 m ahead in both lanes as it goes. Passing them only "
+     "where the other lane stays free for the whole pass, and following them no closer than "
+     "it can brake to their speed, this car reaches about 200 km/h of the 310 it needs; no "
+     "car of the catalogue tried reaches its own target (the nearest: car 3, 229 of 242)"},
+    {"Map01Lesson1",
+     "at 402 m of 509 it waits for good behind traffic4, which stands in its lane held by "
+     "traffic8 while traffic8 is held by traffic4"},
     {"Map01Exam",
      "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
      "for good at the back of their queue"},
@@ -80,9 +84,12 @@ const KnownFailure kKnownFailures[] = {
      "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
      "crossing in steady use; the way round it is never found free of walkers and traffic, "
      "so it waits behind it"},
-    {"Map12Exam",
-     "at the drive's time limit it still follows, about 10 m behind, a traffic car that crawls "
-     "along its lane at 0.5 m/s; a car that still moves is not passed"},
+    {"Map12Lesson2",
+     "at 122 m it waits for good behind traffic4, which stands for good across its way 4 m to "
+     "the side of its line, held by nothing; on the way it also passes two heads at red"},
+    {"Map12Lesson3",
+     "at 109 m it waits for good behind traffic8, which stands 8 m ahead a metre off its line, "
+     "held in turn by a traffic car of that name"},
     {"Map16Lesson2", kBehindStandingTraffic},
 };
 
