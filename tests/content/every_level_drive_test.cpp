@@ -110,9 +110,9 @@ std::vector<LevelCase> Levels(bool known_failing) {
   // The mile runs judge the time against the car's power class; a light car near the top
   // of its class reaches its targets where the fastest car, held by its grip, cannot.
   const int light = 52;
-  const LevelCase chain[] = {{0, 3, 1, fast},  {4, 3, 2},        {3, 2, 3},  {8, 3, 4, fast},
-                             {5, 1, 5},        {16, 3, 6, fast}, {13, 99, 7, light},
-                             {14, 1, 8},       {11, 99, 9, light}, {18, 2, 10}};
+  const LevelCase chain[] = {
+      {0, 3, 1, fast},  {4, 3, 2},          {3, 2, 3},  {8, 3, 4, fast},    {5, 1, 5},
+      {16, 3, 6, fast}, {13, 99, 7, light}, {14, 1, 8}, {11, 99, 9, light}, {18, 2, 10}};
   for (const LevelCase& c : chain) all.push_back(c);
   std::vector<LevelCase> out;
   for (LevelCase& c : all) {
@@ -194,16 +194,15 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
     std::string out = o->Name() + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
     const PathProjection on = autopilot->Path().Project(p, autopilot->PathPosition());
     out += " path " + std::to_string(on.s) + "/" + std::to_string(on.lateral);
-    if (const AI_Car* car = o->GetComponent<AI_Car>())
-    {
+    if (const AI_Car* car = o->GetComponent<AI_Car>()) {
       out += " heading " + std::to_string(o->transform().EulerAngles().y);
       if (car->obstacle) {
         out += " held by";
         for (const auto& held : car->obstacles_in_front)
           if (held) out += " " + held->Name() + HeldBy(*held, 3);
       }
-      out += std::string(car->go ? "" : " not going") + ", " +
-             std::to_string(car->current_speed) + " m/s";
+      out += std::string(car->go ? "" : " not going") + ", " + std::to_string(car->current_speed) +
+             " m/s";
     }
     return out;
   }
@@ -211,14 +210,13 @@ class EveryLevel : public ::testing::TestWithParam<LevelCase> {
   std::string Where(const MainGameplay& m) const {
     const engine::Vec3 p = m.vehicle->transform().Position();
     return "points " + std::to_string(m.xp_points) + ", top " + std::to_string(top_kmh_) +
-           " km/h, mistakes " +
-           std::to_string(m.tot_mistakes) + ", at (" + std::to_string(p.x) + ", " +
-           std::to_string(p.z) + ") heading " +
+           " km/h, mistakes " + std::to_string(m.tot_mistakes) + ", at (" + std::to_string(p.x) +
+           ", " + std::to_string(p.z) + ") heading " +
            std::to_string(m.vehicle->transform().EulerAngles().y) + ", " +
-           std::to_string(world.clock().Time()) +
-           " s, path " + std::to_string(autopilot->PathPosition()) + " of " +
-           std::to_string(autopilot->Path().Length()) + ", waiting for '" + autopilot->WaitingFor() + "' (" + Blocker() +
-           "), messages: " + messages;
+           std::to_string(world.clock().Time()) + " s, path " +
+           std::to_string(autopilot->PathPosition()) + " of " +
+           std::to_string(autopilot->Path().Length()) + ", waiting for '" +
+           autopilot->WaitingFor() + "' (" + Blocker() + "), messages: " + messages;
   }
 
  private:

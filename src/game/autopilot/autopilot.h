@@ -163,6 +163,16 @@ class Autopilot : public engine::Component {
   // Starts or carries on passing the moving car ahead (found `ahead` metres away) in the
   // other lane, at `pass_kmh` at most; during an abandoned pass it limits `t` to drop back.
   void Overtake(float ahead, float pass_kmh, Target& t);
+  void StartOvertaking(float ahead, float pass_kmh);
+  // Keeps the way back in clear in front of the passed car, passes a car close beyond it
+  // as well, or gives the pass up while dropping back is still the shorter way out.
+  void CarryOnOvertaking(const engine::GameObject& passed, Target& t);
+  // Whether it goes on to pass the car in the lane beyond the passed one (found `at` along
+  // the path, driving `u` m/s), too close in front of it to come back in between.
+  bool PassTheNextToo(float at, float u);
+  // Whether the road from `from` to `to` along the path lets it pass a moving car.
+  bool MayOvertake(float from, float to) const;
+  float HalfLengthOf(const AI_Car* car) const;  // of a traffic car, for the room it needs
   // A pass that must gain `gain` metres on a car at `u` m/s, from `v` m/s with `top` the
   // most it may drive: how long it takes, how far along the road to being back in the
   // lane, its average speed and the length of the way back in (seconds infinite: it gains
@@ -301,8 +311,8 @@ class Autopilot : public engine::Component {
   float back_out_time_ = -1;
   engine::Vec3 back_out_from_;
   float blocked_past_time_ = 0;  // seconds held still past the finish short of backing in
-  float last_start_ = -10;        // when it last turned the key
-  float give_way_back_to_ = 0;  // how far along the path backing off goes at least
+  float last_start_ = -10;       // when it last turned the key
+  float give_way_back_to_ = 0;   // how far along the path backing off goes at least
   std::vector<PathCorner> corners_;
   engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away
   long frame_ = 0;                     // frames seen with a hint open

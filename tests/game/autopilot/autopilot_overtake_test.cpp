@@ -63,13 +63,15 @@ class AutopilotOvertake : public AutopilotScene {
     if (!traffic) traffic = world.CreateObject("AI_Traffic").AddComponent<AI_Traffic>();
     const std::vector<Waypoint*> lane = Lane(name, x, from_z, to_z);
     const float yaw = to_z < from_z ? 0.0f : 180.0f;
-    engine::GameObject* o = world.GetOrCreatePool(AI_Traffic::kPoolName)
-                                .Spawn("traffic1", {x, 0.2f, from_z}, engine::Quat::Euler(0, yaw, 0));
+    engine::GameObject* o =
+        world.GetOrCreatePool(AI_Traffic::kPoolName)
+            .Spawn("traffic1", {x, 0.2f, from_z}, engine::Quat::Euler(0, yaw, 0));
     EXPECT_NE(o, nullptr);
     if (!o) return nullptr;
     auto* car = o->GetComponent<AI_Car>();
     traffic->totalCars += 1;
-    car->Initiate(traffic, lane.size() > 1 ? lane[1] : lane[0], &main->vehicle->game_object(), false);
+    car->Initiate(traffic, lane.size() > 1 ? lane[1] : lane[0], &main->vehicle->game_object(),
+                  false);
     car->normal_max_speed = car->max_speed_allowed = speed;
     return car;
   }
@@ -105,8 +107,8 @@ class AutopilotOvertake : public AutopilotScene {
   }
 
   void ExpectWonCleanly() {
-    ASSERT_TRUE(main->jobcomplete) << "no result; waiting for '" << autopilot->WaitingFor()
-                                   << "', messages: " << Messages();
+    ASSERT_TRUE(main->jobcomplete)
+        << "no result; waiting for '" << autopilot->WaitingFor() << "', messages: " << Messages();
     EXPECT_TRUE(main->drive_won) << Messages();
     EXPECT_EQ(main->tot_mistakes, 0) << Messages();
   }
@@ -137,8 +139,7 @@ class AutopilotHoldsBack : public AutopilotOvertake,
 
 TEST_P(AutopilotHoldsBack, StaysBehindWhilePassingIsNotSafeOrAllowed) {
   const HoldBackCase c = GetParam();
-  if (c.solid_line)
-    lesson.zones = {{"linie_continua", {{-1.9f, 1, -15}, {0.3f, 4, 330}}}};
+  if (c.solid_line) lesson.zones = {{"linie_continua", {{-1.9f, 1, -15}, {0.3f, 4, 330}}}};
   bool placed = false;
   ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
     if (placed || c.oncoming_from_z > kStartZ) return;
@@ -161,9 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 110 m ahead of the slow car when the drive starts: still too near when the car
         // comes up behind the slow one, at the speeds of all three.
-        HoldBackCase{"OncomingTooNear", 10, false},
-        HoldBackCase{"SolidLine", kStartZ + 1, true}),
-    [](const ::testing::TestParamInfo<HoldBackCase>& info) { return std::string(info.param.what); });
+        HoldBackCase{"OncomingTooNear", 10, false}, HoldBackCase{"SolidLine", kStartZ + 1, true}),
+    [](const ::testing::TestParamInfo<HoldBackCase>& info) {
+      return std::string(info.param.what);
+    });
 
 TEST_F(AutopilotOvertake, DropsBackWhenACarComesTheOtherWayAfterItPulledOut) {
   bool placed = false;
