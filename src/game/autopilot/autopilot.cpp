@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/autopilot/autopilot_local.h"
 #include "game/controls/input_controller.h"
 #include "game/controls/ui_steering_wheel.h"
 #include "game/gameplay/cinematic_rig.h"
@@ -22,62 +23,16 @@
 
 namespace {
 
-constexpr float kInfinity = std::numeric_limits<float>::max();
+using namespace autopilot_local;
 
 // A walker setting off crosses about this fast, m/s.
 constexpr float kWalkingPace = 1.2f;
 constexpr float kWheelbase = 2.6f;
-// What stands in the lane: traffic, and solid things of the default layer (a train).
-constexpr std::uint32_t kObstacleMask = engine::LayerBit(11) | engine::LayerBit(0);
-
-engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 
 bool IsOpen(const FlyPanel* p) { return p && p->active; }
 
-bool IsUnder(const engine::GameObject& object, const engine::GameObject& root) {
-  for (const engine::Transform* t = &object.transform(); t; t = t->Parent())
-    if (&t->game_object() == &root) return true;
-  return false;
-}
-
-const engine::GameObject& RootOf(const engine::GameObject& object) {
-  const engine::Transform* t = &object.transform();
-  while (t->Parent()) t = t->Parent();
-  return t->game_object();
-}
-
-// The object one below the root: a traffic agent rather than the pool that holds it.
-const engine::GameObject& ObjectUnderItsRoot(const engine::GameObject& object) {
-  const engine::Transform* t = &object.transform();
-  while (t->Parent() && t->Parent()->Parent()) t = t->Parent();
-  return t->game_object();
-}
-
-// The traffic car an object belongs to, if any.
-const AI_Car* AiCarOf(const engine::GameObject* object) {
-  for (const engine::Transform* t = object ? &object->transform() : nullptr; t; t = t->Parent())
-    if (const AI_Car* car = t->game_object().GetComponent<AI_Car>()) return car;
-  return nullptr;
-}
-
-// Whether a traffic car is held by `me`, itself or through a queue of cars held in turn.
-bool HeldBy(const AI_Car& car, const engine::GameObject& me, int depth = 6) {
-  if (!car.obstacle) return false;
-  for (const engine::Ref<engine::GameObject>& ref : car.obstacles_in_front) {
-    const engine::GameObject* o = ref.get();
-    if (!o) continue;
-    if (&RootOf(*o) == &me) return true;
-    const AI_Car* next = AiCarOf(o);
-    if (depth > 0 && next && next != &car && HeldBy(*next, me, depth - 1)) return true;
-  }
-  return false;
-}
-
 // A finish this far to the side of its lane's line lies in a bay beside the road.
 constexpr float kBayOffset = 2.0f;
-
-// Maps 9 to 12 drive on the left: the free side of the road is then on the right.
-bool DrivesOnTheLeft() { return MainGameplay::map_id >= 9 && MainGameplay::map_id <= 12; }
 
 }  // namespace
 
@@ -111,8 +66,7 @@ float LaneChangeLength(float speed_mps, float offset, float max_lateral_accel) {
 
 // Top speed, speed cameras, quarter and half mile.
 bool IsSpeedChallenge(int challenge_type) {
-  return challenge_type == 1 || challenge_type == 4 || challenge_type == 7 ||
-         challenge_type == 9;
+  return challenge_type == 1 || challenge_type == 4 || challenge_type == 7 || challenge_type == 9;
 }
 
 bool Autopilot::Bind() {
@@ -567,25 +521,63 @@ float Autopilot::ObstacleDistance(bool backwards) {
   const float v = controller_->vehicleSpeed_Km / 3.6f;
   float range = std::clamp(8 + v * 2.5f, 10.0f, 35.0f);
   // Flat out it looks as far as it needs to stop from its speed.
-  if (flat_out_) range = std::clamp(BrakingDistance(v * 3.6f, 0, Decel()) + 20, range, 400.0f);
+  if (flat_out_) range = std::clamp(BrakingDistance(v * 3.6f, 0, Decel()) + 20, range, 800.0f);
   const float start = backwards ? s_ - half_length_ : s_ + half_length_;
   const float y = transform().Position().y + 0.2f;
   const engine::GameObject& me = RootOf(game_object());
-  constexpr float kRadius = 1.0f;
-  for (float d = 1.0f; d <= range; d += d < 35 ? 1.5f : 2.0f) {
-    engine::Vec3 p = TrackPoint(backwards ? start - d : start + d);
-    p.y = y;
-    for (engine::Collider* c : physics->OverlapSphere(p, kRadius, kObstacleMask)) {
-      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
-      // Going round something standing, it is beside the car and no longer in its way.
-      if (passing_standing_ && overtaking_.get() && IsUnder(c->game_object(), *overtaking_.get()))
-        continue;
-      obstacle_object_ = &c->game_object();
-      obstacle_ = ObjectUnderItsRoot(c->game_object()).Name();
-      return std::max(d - kRadius, 0.0f);
+  // Close by in fine steps; far ahead coarser, with spheres that still leave no gap a car
+  // could hide in.
+  // Changing lanes at speed the car trails its line, so it also looks where the car is
+  // across now: all the way while it is not out of its lane yet (what it passes may only
+  // be left to the other lane once the car is in that lane), as far as its steering aims
+  // after that.
+  const bool changing_lanes =
+      !backwards && !passing_standing_ && overtake_to_ > s_ && s_ > overtake_from_ - 1;
+  const bool still_in_lane = std::fabs(lateral_) < std::fabs(OvertakeSide()) - 1.5f;
+  const float trailing = !changing_lanes ? 0
+                         : still_in_lane ? range + 1
+                                         : SteeringLookahead(v) + 10;
+  for (float d = 1.0f; d <= range; d += d < 35 ? 1.5f : d < 120 ? 2.0f : 3.0f) {
+    const float radius = d < 120 ? 1.0f : 1.5f;
+    const float at = backwards ? start - d : start + d;
+    engine::Vec3 lines[2] = {TrackPoint(at), path_.PointAt(at) + path_.RightAt(at) * lateral_};
+    const int count = d < trailing && std::fabs(LateralOffset(at) - lateral_) > 0.8f ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+      engine::Vec3 p = lines[i];
+      p.y = y;
+      for (engine::Collider* c : physics->OverlapSphere(p, radius, kObstacleMask)) {
+        if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
+        // Going round something standing, it is beside the car and no longer in its way.
+        if (passing_standing_ && overtaking_.get() && IsUnder(c->game_object(), *overtaking_.get()))
+          continue;
+        obstacle_object_ = &c->game_object();
+        obstacle_ = ObjectUnderItsRoot(c->game_object()).Name();
+        return std::max(d - radius, 0.0f);
+      }
     }
   }
   return kInfinity;
+}
+
+float Autopilot::FollowSpeed(float ahead) const {
+  const float gap = ahead - FollowGap(ahead);
+  const AI_Car* car = ahead != kInfinity ? AiCarOf(obstacle_object_.get()) : nullptr;
+  const float u = car ? std::max(car->current_speed, 0.0f) : 0;
+  if (!car || u < 1) return StopProfile(gap);
+  const float along = engine::Dot(Flat(car->transform().Forward()).Normalized(),
+                                  path_.DirectionAt(s_ + half_length_ + ahead));
+  if (along < -0.5f && flat_out_) {
+    // Coming towards it at speed: the gap shrinks by its way too while the car brakes.
+    if (gap <= 0.15f) return 0;
+    const float a = Decel();
+    return std::max(std::sqrt(u * u + 2 * a * gap) - u, 0.0f) * 3.6f;
+  }
+  if (!flat_out_ || along < 0.8f) return StopProfile(gap);
+  // Braking down to the speed of a car that drives on takes up only as much of the gap as
+  // the two speeds differ by; a second of its speed is kept on top.
+  const float x = gap - u;
+  if (x <= 0) return std::max(u * 3.6f * (1 + x / 10), 0.0f);
+  return u * 3.6f + StopProfile(x);
 }
 
 float Autopilot::FollowGap(float ahead) const {
@@ -597,162 +589,6 @@ float Autopilot::FollowGap(float ahead) const {
   if (front + ahead - follow_gap > zone_near + 0.5f) return follow_gap;
   if (front + ahead < zone_near) return follow_gap;  // it stands short of the zone
   return std::clamp(front + ahead - zone_near - 0.6f, 0.7f, follow_gap);
-}
-
-float Autopilot::OvertakeSide() const {
-  return DrivesOnTheLeft() ? overtake_lane_offset : -overtake_lane_offset;
-}
-
-bool Autopilot::OtherLaneTaken(float from, float to) const {
-  return LaneTaken(from, to, OvertakeSide(), 1.6f, false);
-}
-
-bool Autopilot::OwnLaneTaken(float from, float to) const {
-  // Walkers move on; the crossings they use are watched on the way.
-  return LaneTaken(from, to, 0, 1.0f, true);
-}
-
-bool Autopilot::LaneTaken(float from, float to, float offset, float radius,
-                          bool ignore_walkers) const {
-  const engine::PhysicsScene* physics = world().Physics();
-  if (!physics) return true;
-  const float y = transform().Position().y + 0.2f;
-  const engine::GameObject& me = RootOf(game_object());
-  const engine::GameObject* passed = overtaking_.get();
-  for (float x = from; x <= to; x += 2) {
-    engine::Vec3 p = path_.PointAt(x);
-    if (offset != 0) p = p + path_.RightAt(x) * offset;
-    p.y = y;
-    for (engine::Collider* c : physics->OverlapSphere(p, radius, kObstacleMask)) {
-      if (!c || c->is_trigger || &RootOf(c->game_object()) == &me) continue;
-      if (passed && IsUnder(c->game_object(), *passed)) continue;
-      if (ignore_walkers && (c->game_object().CompareTag(road_tags::kTrafficHuman) ||
-                             c->game_object().CompareTag(road_tags::kHumanTrecere)))
-        continue;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool Autopilot::PassableStretch(float from, float to) const {
-  for (const PathCorner& c : corners_)
-    if (c.s > from - 5 && c.s < to) return false;
-  // Nor round the finish, nor anywhere along the way past it to back in.
-  const float finish_end = reverse_parking_ ? reverse_from_s_ + 5 : finish_s_ + finish_half_depth_;
-  const float finish_begin =
-      reverse_parking_ ? pass_out_begin_ - 25 : finish_s_ - finish_half_depth_;
-  if (finish_s_ >= 0 && finish_end > from && finish_begin < to) return false;
-  if (to >= path_.Length()) return false;
-  for (const RoadFeature& f : features_) {
-    // A pedestrian crossing with nobody on it may be passed over: it is watched on the way
-    // as in the lane.
-    const bool may_hold = f.kind == FeatureKind::StopSign || f.kind == FeatureKind::TrafficLight ||
-                          (f.kind == FeatureKind::PedestrianCrossing && f.Holds()) ||
-                          f.kind == FeatureKind::RailwayCrossing || f.kind == FeatureKind::Barrier;
-    if (may_hold && f.Far() > from && f.Near() < to) return false;
-  }
-  return true;
-}
-
-void Autopilot::PassStanding(float dt, float ahead) {
-  if (passing_standing_) {
-    if (s_ >= overtake_to_ || !overtaking_.get()) {
-      passing_standing_ = false;
-      overtaking_.reset();
-    }
-    return;
-  }
-  // What holds it: the traffic car itself rather than one of its parts.
-  engine::GameObject* thing = obstacle_object_.get();
-  if (const AI_Car* car = AiCarOf(thing)) thing = &const_cast<AI_Car*>(car)->game_object();
-  const AI_Car* car = AiCarOf(thing);
-  const bool held = thing && ahead < follow_gap + 2.5f && controller_->vehicleSpeed_Km < 0.5f &&
-                    !(car && HeldBy(*car, RootOf(game_object())));
-  const engine::Vec3 at = thing ? thing->transform().Position() : engine::Vec3{};
-  if (!held || thing != standing_.get() || engine::Distance(Flat(at), Flat(standing_at_)) > 0.5f) {
-    standing_ = held ? thing : nullptr;
-    standing_at_ = at;
-    standing_time_ = 0;
-    return;
-  }
-  standing_time_ += dt;
-  const bool hazards = car && car->avarii;
-  if (standing_time_ < (hazards ? pass_hazards_after_seconds : pass_standing_after_seconds)) return;
-  const PathProjection on = path_.Project(at, s_);
-  if (std::fabs(on.lateral) > 1.5f || on.s < s_) return;
-  // Out in the other lane by the time the nose reaches its back, in again well past it.
-  const float from = s_ - 2;
-  const float ramp = std::max(on.s - half_length_ - from, 6.0f);
-  const float to = on.s + half_length_ + 6 + ramp;
-  // Nothing beyond it that would hold it (a queue, a head, a crossing): then it stands for
-  // a reason and passing it would only leave the car in the other lane.
-  if (!PassableStretch(s_, to + 30)) return;
-  if (OwnLaneTaken(on.s + half_length_ + 1.5f, to + 20)) return;
-  // Coming the other way along the road as far as it runs straight on.
-  float look_to = to + 80;
-  for (const PathCorner& c : corners_)
-    if (c.s > to) look_to = std::min(look_to, c.s);
-  overtaking_ = thing;
-  if (OtherLaneTaken(s_ - 5, look_to)) {
-    overtaking_.reset();
-    return;
-  }
-  overtake_from_ = from;
-  overtake_to_ = to;
-  overtake_ramp_ = overtake_in_ramp_ = ramp;
-  passing_standing_ = true;
-  standing_time_ = 0;
-}
-
-void Autopilot::Overtake(float ahead) {
-  const float v = controller_->vehicleSpeed_Km / 3.6f;
-  const auto stretch_clear = [&](float from, float to) {
-    for (const PathCorner& c : corners_)
-      if (c.s > from - 5 && c.s < to + 20) return false;
-    if (finish_s_ >= 0 && finish_s_ - finish_half_depth_ < to + 10) return false;
-    return to + 10 < path_.Length();
-  };
-  if (const engine::GameObject* passed = overtaking_.get()) {
-    // Back in only well clear in front of it; further along as long as it keeps pace.
-    const float at = path_.Project(passed->transform().Position(), s_).s;
-    // Not heading back yet: the way back in is spread over the speed it has now, and
-    // begins well clear in front of it.
-    if (s_ < overtake_to_ - overtake_in_ramp_) {
-      const float ramp = std::max(overtake_in_ramp_, LaneChangeRamp(v));
-      const float back_in = at + 2 * half_length_ + 8 + ramp;
-      const float to = std::max({overtake_to_ - overtake_in_ramp_ + ramp, back_in});
-      if (to > overtake_to_ && stretch_clear(s_, to)) {
-        overtake_in_ramp_ = ramp;
-        overtake_to_ = to;
-      }
-    }
-    if (s_ >= overtake_to_) overtaking_.reset();
-    return;
-  }
-  if (overtake_to_ > overtake_from_ && s_ < overtake_to_) return;
-  const AI_Car* car = AiCarOf(obstacle_object_.get());
-  if (!car || ahead == kInfinity || v < 5) return;
-  // A car going our way, slower than we would go, in the middle of our lane.
-  const engine::GameObject& other = ObjectUnderItsRoot(*obstacle_object_.get());
-  const PathProjection at = path_.Project(car->transform().Position(), s_);
-  const engine::Vec3 heading = Flat(car->transform().Forward()).Normalized();
-  if (std::fabs(at.lateral) > 1.2f || engine::Dot(heading, path_.DirectionAt(at.s)) < 0.8f) return;
-  if (car->current_speed > v - 1 && ahead > 30) return;
-  const float ramp = LaneChangeRamp(v);
-  const float from = s_ + 1, to = at.s + 2 * half_length_ + 8 + 2 * ramp;
-  if (!stretch_clear(from, to)) return;
-  // Free far beyond the pass, so nothing coming the other way can reach it in time.
-  if (OtherLaneTaken(s_, to + 150)) return;
-  overtaking_ = const_cast<engine::GameObject*>(&other);
-  overtake_from_ = from;
-  overtake_to_ = to;
-  overtake_ramp_ = overtake_in_ramp_ = ramp;
-}
-
-float Autopilot::LaneChangeRamp(float speed_mps) const {
-  return std::clamp(LaneChangeLength(speed_mps, overtake_lane_offset, lane_change_accel), 12.0f,
-                    400.0f);
 }
 
 bool Autopilot::OncomingOnThePass() const {
@@ -877,8 +713,8 @@ void Autopilot::Drive(float dt) {
     }
     Limit(t, StopProfile(reverse_from_s_ - s_), "parking");
     // Something standing beyond the zone, once the car is clear past it: back in from here.
-    const bool blocked_past = s_ > pass_in_begin_ - 0.5f && speed < 0.5f &&
-                              ObstacleDistance(false) < follow_gap + 1.5f;
+    const bool blocked_past =
+        s_ > pass_in_begin_ - 0.5f && speed < 0.5f && ObstacleDistance(false) < follow_gap + 1.5f;
     blocked_past_time_ = blocked_past ? blocked_past_time_ + dt : 0;
     if ((s_ > reverse_from_s_ - 0.8f && speed < 0.5f) || blocked_past_time_ > 3.0f) {
       blocked_past_time_ = 0;
@@ -893,18 +729,20 @@ void Autopilot::Drive(float dt) {
     Limit(t, StopProfile(path_.Length() - s_), "end of the route");
   }
   float ahead = ObstacleDistance(false);
-  // Flat out, a slower car in the lane is passed by the other lane where that is free.
-  if (flat_out_) {
-    const bool was = overtaking_.get() != nullptr;
-    Overtake(ahead);
-    if (!was && overtaking_.get()) ahead = ObstacleDistance(false);
-  } else {
+  // A car standing for good is gone round slowly; a slower moving one is passed by the
+  // other lane where that lies free for the whole pass.
+  if (!flat_out_) {
     const bool was = passing_standing_;
     PassStanding(dt, ahead);
     if (!was && passing_standing_) ahead = ObstacleDistance(false);
     if (passing_standing_) Limit(t, pass_standing_kmh, "passing");
   }
-  Limit(t, StopProfile(ahead - FollowGap(ahead)), "traffic ahead");
+  if (!passing_standing_) {
+    const bool was = overtaking_.get() != nullptr;
+    Overtake(ahead, t.kmh, t);
+    if (!was && overtaking_.get()) ahead = ObstacleDistance(false);
+  }
+  Limit(t, FollowSpeed(ahead), "traffic ahead");
   if (t.reason == "traffic ahead" && Standoff(dt, false)) return;
 
   controller_->steer = PursuitSteer(s_ + SteeringLookahead(speed / 3.6f), false);

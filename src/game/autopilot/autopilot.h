@@ -17,10 +17,15 @@
 // In the speed challenges (top speed, speed cameras, the quarter and half mile), which
 // judge neither limits nor lights, it runs flat out in sport mode instead and brakes hard
 // only as late as the corners, traffic and the finish need, never before the timed
-// stretch ends; a slower car in its lane it passes by the other lane, on a straight that
-// lies free far ahead.
+// stretch ends, and follows a car ahead no closer than it can brake to that car's speed.
+// A slower car in its lane it passes by the other lane the way a careful driver does: on a
+// straight with no solid line, junction or road furniture, when the other lane lies free
+// far enough for the whole pass at the speeds of the car passed and of what comes the
+// other way; it pulls back in with room in front of the passed car, and drops back behind
+// it should something come the other way before it is alongside.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,7 @@ float SteeringLookahead(float speed_mps);
 // curve, asking no more than `max_lateral_accel` m/s² of turn.
 float LaneChangeLength(float speed_mps, float offset, float max_lateral_accel);
 
+class AI_Car;
 class FlyPanel;
 class MainGameplay;
 class UISteeringWheel;
@@ -78,8 +84,20 @@ class Autopilot : public engine::Component {
   float give_way_distance = 8;  // m it backs off (or pulls aside) at most
   // Pushing this long with the way free and not moving: it backs out and tries again.
   float back_out_after_seconds = 5.0f;
-  // Running flat out, a slower car ahead is passed this far across, in the other lane.
+  // A slower car ahead is passed this far across, in the other lane.
   float overtake_lane_offset = 3.8f;
+  // It passes a moving car only when it may go this much faster than that car.
+  float pass_gain_kmh = 12;
+  // Room left in front of the passed car before it pulls back in: this, and a second of
+  // the passed car's speed.
+  float pass_room = 8;
+  // Time that must still be left, when the pass is done, before what comes the other way
+  // arrives.
+  float oncoming_margin_seconds = 3.0f;
+  // The most cars of a queue it passes in one go: it cannot drop back from beside them.
+  int pass_queue_max = 2;
+  // How far it sees along the other lane, m.
+  float pass_sight = 1500;
   // How hard a lane change at speed may turn, m/s²: what a careful driver asks of the tyres.
   float lane_change_accel = 2.0f;
   // Held this long behind something that does not move (a car with its hazards on: a few
@@ -90,12 +108,17 @@ class Autopilot : public engine::Component {
   // Running flat out: how hard it brakes for what is ahead, and the speed it never passes.
   float flat_out_decel = 7.0f;  // m/s²
   float flat_out_max_kmh = 400;
+  // The pull it counts on, flat out, to plan a pass, m/s²: well below what it has.
+  float flat_out_pass_accel = 2.0f;
 
   // --- what it is doing (for tests and tools) ---
   Phase phase() const { return phase_; }
   const RoutePath& Path() const { return path_; }
   const std::vector<RoadFeature>& Features() const { return features_; }
   float PathPosition() const { return s_; }
+  // Whether it is in the other lane passing a car, and whether it has given that pass up.
+  bool Overtaking() const { return overtaking_.get() != nullptr && !passing_standing_; }
+  bool OvertakeAbandoned() const { return overtake_abort_; }
   // What holds the car at the moment ("red light", "traffic ahead", ...); empty if nothing.
   const std::string& WaitingFor() const { return waiting_for_; }
   bool ReverseParking() const { return reverse_parking_; }
@@ -137,8 +160,43 @@ class Autopilot : public engine::Component {
   void Limit(Target& t, float kmh, const char* reason) const;
   void ForwardLimits(Target& t);
   void PedestrianCrossing(Target& t, RoadFeature& f);
-  // Starts or carries on passing the car ahead (found `ahead` metres away) in the other lane.
-  void Overtake(float ahead);
+  // Starts or carries on passing the moving car ahead (found `ahead` metres away) in the
+  // other lane, at `pass_kmh` at most; during an abandoned pass it limits `t` to drop back.
+  void Overtake(float ahead, float pass_kmh, Target& t);
+  void StartOvertaking(float ahead, float pass_kmh);
+  // Keeps the way back in clear in front of the passed car, passes a car close beyond it
+  // as well, or gives the pass up while dropping back is still the shorter way out.
+  void CarryOnOvertaking(const engine::GameObject& passed, Target& t);
+  // Whether it goes on to pass the car in the lane beyond the passed one (found `at` along
+  // the path, driving `u` m/s), too close in front of it to come back in between.
+  bool PassTheNextToo(float at, float u);
+  // Whether the road from `from` to `to` along the path lets it pass a moving car.
+  bool MayOvertake(float from, float to) const;
+  float HalfLengthOf(const AI_Car* car) const;  // of a traffic car, for the room it needs
+  // A pass that must gain `gain` metres on a car at `u` m/s, from `v` m/s with `top` the
+  // most it may drive: how long it takes, how far along the road to being back in the
+  // lane, its average speed and the length of the way back in (seconds infinite: it gains
+  // nothing).
+  struct PassPlan {
+    float seconds = std::numeric_limits<float>::max();
+    float length = 0, speed = 0, in_ramp = 12;
+  };
+  PassPlan PlanPass(float gain, float v, float u, float top) const;
+  // The traffic cars going our way in the car's lane beyond `from_s` along the path, nearest
+  // first.
+  struct LaneCar {
+    const AI_Car* car;
+    float s;
+  };
+  std::vector<LaneCar> CarsInLaneBeyond(float from_s) const;
+  // Whether the other lane stays free of traffic for a pass of `length` metres from here
+  // that takes `seconds`, at `speed_mps` on average; cars coming the other way count by
+  // where they will be by then.
+  bool OtherLaneFreeFor(float length, float seconds, float speed_mps) const;
+  // Whether nothing along `from`..`to` forbids taking the other lane: a solid line, a
+  // no-entry zone or (unless `through_junctions`: going round something that blocks the
+  // lane for good) a junction.
+  bool PassingAllowed(float from, float to, bool through_junctions = false) const;
   // The length of a lane change to pass at `speed_mps`.
   float LaneChangeRamp(float speed_mps) const;
   // Held behind something that stands for good (found `ahead` metres away): starts going
@@ -147,21 +205,27 @@ class Autopilot : public engine::Component {
   // Whether the stretch from `from` to `to` along the path is one to pass on: no corner,
   // nothing that may hold the car (a head, a sign, a crossing, a barrier), short of the
   // finish and of the end of the route.
-  bool PassableStretch(float from, float to) const;
+  bool PassableStretch(float from, float to, bool through_junctions = false) const;
   // Whether anything but the car being passed stands or comes in the other lane between
   // `from` and `to` along the path.
   bool OtherLaneTaken(float from, float to) const;
   // Whether anything but the car being passed stands in the car's own lane between `from`
   // and `to` along the path.
   bool OwnLaneTaken(float from, float to) const;
-  // Whether anything but the car being passed (and walkers, if asked) stands within
-  // `radius` of the line `offset` to the right of the path between `from` and `to`.
-  bool LaneTaken(float from, float to, float offset, float radius, bool ignore_walkers) const;
+  // Whether anything but the car being passed (and walkers, and traffic cars that move,
+  // if asked) stands within `radius` of the line `offset` to the right of the path between
+  // `from` and `to`.
+  bool LaneTaken(float from, float to, float offset, float radius, bool ignore_walkers,
+                 bool ignore_moving_cars = false) const;
   float OvertakeSide() const;  // the other lane's offset to the right of the path
   bool InTheFinish() const;
   // The distance to keep to what stands `ahead` metres in front: less when that stands
   // in the finish, so the car still gets into the zone behind it.
   float FollowGap(float ahead) const;
+  // The speed allowed by what stands or drives `ahead` metres in front: stopping short of
+  // it; flat out, braking to the speed of a car that drives on, or stopping before one
+  // coming towards it reaches the car.
+  float FollowSpeed(float ahead) const;
   bool RockToPullAway(float dt, bool backwards);
   // Whether it is backing off from something unseen that holds it with the gas down.
   bool BackOut(float dt);
@@ -229,6 +293,13 @@ class Autopilot : public engine::Component {
   engine::Ref<engine::GameObject> overtaking_;
   // The way back in may be longer than the way out: the car gathers speed while it passes.
   float overtake_from_ = 0, overtake_to_ = 0, overtake_ramp_ = 12, overtake_in_ramp_ = 12;
+  // Passing a queue: its first car, behind which it may still drop back.
+  engine::Ref<engine::GameObject> overtake_first_;
+  // The pass was given up before the car was alongside: it drops back behind the car.
+  bool overtake_abort_ = false;
+  float overtake_speed_ = 0;     // m/s, the most it may drive during the pass
+  float overtake_passed_s_ = 0;  // where the passed car was last seen along the path
+  int overtake_queued_ = 0;      // cars of a queue passed in this go
   // Held behind something standing: what, since when it has not moved, where it stood; and
   // whether the pass under way goes round something standing (it is then no obstacle).
   engine::Ref<engine::GameObject> standing_;
@@ -240,8 +311,8 @@ class Autopilot : public engine::Component {
   float back_out_time_ = -1;
   engine::Vec3 back_out_from_;
   float blocked_past_time_ = 0;  // seconds held still past the finish short of backing in
-  float last_start_ = -10;        // when it last turned the key
-  float give_way_back_to_ = 0;  // how far along the path backing off goes at least
+  float last_start_ = -10;       // when it last turned the key
+  float give_way_back_to_ = 0;   // how far along the path backing off goes at least
   std::vector<PathCorner> corners_;
   engine::Ref<FlyPanel> last_closed_;  // the hint last closed, while it slides away
   long frame_ = 0;                     // frames seen with a hint open

@@ -9,6 +9,7 @@
 #include "game/traffic/road_tags.h"
 #include "game/traffic/semafor_part.h"
 #include "game/traffic/trecere_pietoni.h"
+#include "game/traffic/waypoint.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -26,6 +27,11 @@ constexpr LimitTag kLimitTags[] = {{"limit10", 10},   {"limit30", 30}, {"limit50
 bool IsBarrierOf(const CaleFerata& railway, const Barrier* b) {
   return b && (railway.bariera0.get() == b || railway.bariera1.get() == b);
 }
+
+// How far beside the lane's line the other lane reaches, for the places not to pass at.
+constexpr float kOtherLaneReach = 6.0f;
+// How far a junction reaches along the road either side of a node inside it.
+constexpr float kJunctionHalfDepth = 9.0f;
 
 class Finder {
  public:
@@ -132,6 +138,10 @@ std::string RoadFeature::Name() const {
       return "reverse parking";
     case FeatureKind::TimedStretchEnd:
       return "end of the timed run";
+    case FeatureKind::NoPassing:
+      return "no passing";
+    case FeatureKind::Junction:
+      return "junction";
   }
   return "?";
 }
@@ -140,6 +150,7 @@ std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const Rout
                                           float lane_half_width) {
   Finder finder(path, lane_half_width);
   if (path.Empty()) return {};
+  Finder wide(path, lane_half_width + kOtherLaneReach);
   const auto tagged = [&](std::string_view tag, FeatureKind kind, auto&& fill) {
     for (engine::GameObject* zone : world.FindAllWithTag(tag)) {
       RoadFeature f;
@@ -159,6 +170,24 @@ std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const Rout
   for (const LimitTag& limit : kLimitTags)
     tagged(limit.tag, FeatureKind::SpeedLimit, [&](RoadFeature& f) { f.limit_kmh = limit.kmh; });
 
+  for (const char* tag : {"linie_continua", road_tags::kInterzis})
+    for (engine::GameObject* zone : world.FindAllWithTag(tag)) {
+      RoadFeature f;
+      f.kind = FeatureKind::NoPassing;
+      f.zone = zone;
+      if (wide.Place(*zone, f)) finder.Add(std::move(f));
+    }
+  // A junction's nodes lie where the traffic's lanes cross; the whole box round them is one.
+  for (const Waypoint* node : world.FindObjectsOfType<Waypoint>()) {
+    if (!node->is_intersection) continue;
+    RoadFeature f;
+    f.kind = FeatureKind::Junction;
+    f.zone = const_cast<engine::GameObject*>(&node->game_object());
+    if (!wide.Place(node->game_object(), f)) continue;
+    f.half_depth = kJunctionHalfDepth;
+    f.half_width = kOtherLaneReach;
+    finder.Add(std::move(f));
+  }
   for (SemaforPart* head : world.FindObjectsOfType<SemaforPart>()) {
     RoadFeature f;
     f.kind = FeatureKind::TrafficLight;

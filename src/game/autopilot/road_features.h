@@ -31,6 +31,8 @@ enum class FeatureKind {
   SignalZone,
   ReversePark,
   TimedStretchEnd,  // where a quarter- or half-mile run stops its timer
+  NoPassing,        // a solid line or a no-entry zone: the other lane is not to be taken there
+  Junction,         // a junction of the traffic's network: no place to pass
 };
 
 struct RoadFeature {
@@ -63,7 +65,9 @@ struct RoadFeature {
 };
 
 // Zones of the given kinds whose box reaches into the lane along `path`, ordered by `s`.
-// A zone counts when it overlaps a strip `lane_half_width` either side of the path.
+// A zone counts when it overlaps a strip `lane_half_width` either side of the path; the
+// places where passing is not allowed (solid lines, no-entry zones, junctions) count as far
+// out as the other lane.
 std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const RoutePath& path,
                                           float lane_half_width);
 

@@ -1,0 +1,192 @@
+// The autopilot and a slower car moving along its lane: on a long straight it passes the
+// car by the other lane when that lies free for the whole pass; it stays behind while a
+// car comes the other way too near, or a solid line runs between the lanes; and a car
+// that comes the other way once it has pulled out makes it drop back behind the slow car.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "autopilot_scene.h"
+#include "content/traffic_car_models.h"
+#include "game/traffic/ai_car.h"
+#include "game/traffic/ai_traffic.h"
+#include "game/traffic/waypoint.h"
+#include "platform/object_pool.h"
+
+namespace {
+
+using autopilot_scene::AutopilotScene;
+using autopilot_scene::kFrame;
+
+// The route runs north (-z) along x = 0 from z = 150 to the finish at z = -180; the other
+// lane's line is 3.8 m to its left (the map drives on the right).
+constexpr float kStartZ = 150, kFinishZ = -180;
+constexpr float kOtherLaneX = -3.8f;
+constexpr float kSlowSpeed = 4;  // m/s, the car in front
+
+class AutopilotOvertake : public AutopilotScene {
+ protected:
+  AI_Car* slow = nullptr;
+  AI_Car* oncoming = nullptr;
+  // The car's lowest x while the oncoming car was still ahead of it (in the other lane
+  // means far below 0), and the closest it came to the oncoming car.
+  float leftmost_before_oncoming = 0;
+  float leftmost = 0;
+  float closest_to_oncoming = 1e9f;
+  bool overtook = false, abandoned = false;
+
+  void SetUp() override {
+    AutopilotScene::SetUp();
+    content::RegisterTrafficCarTemplates(world);
+    lesson.gps = {{0, 0.5f, kStartZ}, {0, 0.5f, kFinishZ}};
+    lesson.finish = {{0, 1, kFinishZ}, {6, 4, 4}};
+  }
+
+  // A lane of nodes every 20 m along x from `from_z` to `to_z`, the last a dead end.
+  std::vector<Waypoint*> Lane(const std::string& name, float x, float from_z, float to_z) {
+    std::vector<Waypoint*> nodes;
+    const float step = to_z < from_z ? -20.0f : 20.0f;
+    for (float z = from_z; (to_z - z) * step >= 0; z += step) {
+      engine::GameObject& o = world.CreateObject(name + std::to_string(nodes.size()));
+      o.transform().SetPosition({x, 0, z});
+      nodes.push_back(o.AddComponent<Waypoint>());
+    }
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i)
+      nodes[i]->waypoints_next = std::vector<engine::Ref<Waypoint>>{nodes[i + 1]};
+    if (!nodes.empty()) nodes.back()->waypoints_next = std::vector<engine::Ref<Waypoint>>{};
+    return nodes;
+  }
+
+  // A traffic car on a lane from `from_z` to `to_z` along x, held to `speed`.
+  AI_Car* Car(const std::string& name, float x, float from_z, float to_z, float speed) {
+    auto* traffic = world.FindObjectOfType<AI_Traffic>();
+    if (!traffic) traffic = world.CreateObject("AI_Traffic").AddComponent<AI_Traffic>();
+    const std::vector<Waypoint*> lane = Lane(name, x, from_z, to_z);
+    const float yaw = to_z < from_z ? 0.0f : 180.0f;
+    engine::GameObject* o =
+        world.GetOrCreatePool(AI_Traffic::kPoolName)
+            .Spawn("traffic1", {x, 0.2f, from_z}, engine::Quat::Euler(0, yaw, 0));
+    EXPECT_NE(o, nullptr);
+    if (!o) return nullptr;
+    auto* car = o->GetComponent<AI_Car>();
+    traffic->totalCars += 1;
+    car->Initiate(traffic, lane.size() > 1 ? lane[1] : lane[0], &main->vehicle->game_object(),
+                  false);
+    car->normal_max_speed = car->max_speed_allowed = speed;
+    return car;
+  }
+
+  // Starts the drive with a slow car 30 m ahead in the lane; `before_pass` runs on every
+  // frame until the result.
+  template <typename EachFrame>
+  void DriveBehindASlowCar(EachFrame each_frame, double seconds = 150) {
+    world.LoadScene("Gameplay");
+    for (int i = 0; i < 100 && !(main && main->go); ++i) world.Tick(kFrame);
+    ASSERT_TRUE(main && main->go && main->vehicle);
+    slow = Car("slow", 0, kStartZ - 30, -198, kSlowSpeed);
+    ASSERT_NE(slow, nullptr);
+    autopilot = main->vehicle->game_object().AddComponent<Autopilot>();
+    const double end = world.clock().Time() + seconds;
+    while (!main->jobcomplete && world.clock().Time() < end) {
+      world.Tick(kFrame);
+      const engine::Vec3 me = main->vehicle->transform().Position();
+      leftmost = std::min(leftmost, me.x);
+      overtook = overtook || autopilot->Overtaking();
+      abandoned = abandoned || autopilot->OvertakeAbandoned();
+      if (oncoming && oncoming->game_object().ActiveInHierarchy()) {
+        const engine::Vec3 o = oncoming->transform().Position();
+        if (o.z < me.z) leftmost_before_oncoming = std::min(leftmost_before_oncoming, me.x);
+        closest_to_oncoming = std::min(closest_to_oncoming, engine::Distance(o, me));
+      }
+      if (Popup* popup = main->popup; popup && popup->ShownCount() != shown_) {
+        shown_ = popup->ShownCount();
+        messages.push_back(popup->Shown());
+      }
+      each_frame();
+    }
+  }
+
+  void ExpectWonCleanly() {
+    ASSERT_TRUE(main->jobcomplete)
+        << "no result; waiting for '" << autopilot->WaitingFor() << "', messages: " << Messages();
+    EXPECT_TRUE(main->drive_won) << Messages();
+    EXPECT_EQ(main->tot_mistakes, 0) << Messages();
+  }
+
+ private:
+  int shown_ = 0;
+};
+
+TEST_F(AutopilotOvertake, PassesASlowCarOnAClearStraight) {
+  ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([] {}));
+  ExpectWonCleanly();
+  EXPECT_TRUE(overtook);
+  EXPECT_LT(leftmost, kOtherLaneX + 1) << "it never got into the other lane";
+  // It reached the finish ahead of the slow car, back in its own lane.
+  const engine::Vec3 me = main->vehicle->transform().Position();
+  EXPECT_LT(me.z, slow->transform().Position().z - 10);
+  EXPECT_NEAR(me.x, 0, 1.0f);
+}
+
+struct HoldBackCase {
+  const char* what;
+  float oncoming_from_z;  // where a car coming the other way starts; above kStartZ: none
+  bool solid_line;        // a solid line between the lanes all along the straight
+};
+
+class AutopilotHoldsBack : public AutopilotOvertake,
+                           public ::testing::WithParamInterface<HoldBackCase> {};
+
+TEST_P(AutopilotHoldsBack, StaysBehindWhilePassingIsNotSafeOrAllowed) {
+  const HoldBackCase c = GetParam();
+  if (c.solid_line) lesson.zones = {{"linie_continua", {{-1.9f, 1, -15}, {0.3f, 4, 330}}}};
+  bool placed = false;
+  ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
+    if (placed || c.oncoming_from_z > kStartZ) return;
+    placed = true;
+    oncoming = Car("oncoming", kOtherLaneX, c.oncoming_from_z, 198, 5.5f);
+  }));
+  ExpectWonCleanly();
+  EXPECT_FALSE(Shown("Crashed!\n-150 XP")) << Messages();
+  if (c.solid_line) {
+    EXPECT_FALSE(overtook);
+    EXPECT_GT(leftmost, -1.0f) << "it crossed the solid line";
+  } else {
+    EXPECT_GT(leftmost_before_oncoming, -1.0f) << "it pulled out with the car coming";
+    EXPECT_GT(closest_to_oncoming, 2.5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutopilotHoldsBack,
+    ::testing::Values(
+        // 110 m ahead of the slow car when the drive starts: still too near when the car
+        // comes up behind the slow one, at the speeds of all three.
+        HoldBackCase{"OncomingTooNear", 10, false}, HoldBackCase{"SolidLine", kStartZ + 1, true}),
+    [](const ::testing::TestParamInfo<HoldBackCase>& info) {
+      return std::string(info.param.what);
+    });
+
+TEST_F(AutopilotOvertake, DropsBackWhenACarComesTheOtherWayAfterItPulledOut) {
+  bool placed = false;
+  float z_at_abort = 0;
+  ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
+    if (!placed && autopilot->Overtaking()) {
+      // Round a bend in the road ahead, as it were: there all at once, 90 m off.
+      placed = true;
+      const float z = main->vehicle->transform().Position().z;
+      oncoming = Car("oncoming", kOtherLaneX, z - 90, 198, 5.5f);
+    }
+    if (autopilot->OvertakeAbandoned() && z_at_abort == 0)
+      z_at_abort = main->vehicle->transform().Position().z;
+  }));
+  ASSERT_TRUE(placed) << "it never began to pass";
+  ExpectWonCleanly();
+  EXPECT_TRUE(abandoned);
+  EXPECT_FALSE(Shown("Crashed!\n-150 XP")) << Messages();
+  EXPECT_GT(closest_to_oncoming, 2.5f);
+  // Back in its lane behind the slow car as the other one went by.
+  EXPECT_GT(leftmost_before_oncoming, kOtherLaneX + 1.5f);
+}
+
+}  // namespace
