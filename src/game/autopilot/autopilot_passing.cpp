@@ -274,17 +274,18 @@ void Autopilot::StartOvertaking(float ahead, float pass_kmh) {
   const float top = pass_kmh / 3.6f;
   if (top - u < pass_gain_kmh / 3.6f) return;
   // The queue it passes: the car ahead and each car close in front of it, up to the first
-  // with room before the next one to come back into by the time the pass is done.
+  // with room before the next one to come back into by the time the pass is done. The pass
+  // is planned against the fastest of them.
   const std::vector<LaneCar> lane_ahead = CarsInLaneBeyond(at.s);
   const AI_Car* lead = car;
-  float lead_s = at.s, slowest_gain = u;
+  float lead_s = at.s, fastest = u;
   PassPlan plan;
   std::size_t next = 0;
   for (int queued = 1;; ++queued) {
     const float lead_u = std::max(lead->current_speed, 0.0f);
-    slowest_gain = std::max(slowest_gain, lead_u);
+    fastest = std::max(fastest, lead_u);
     const float gain = lead_s + HalfLengthOf(lead) + half_length_ + pass_room + lead_u - s_;
-    plan = PlanPass(gain, v, slowest_gain, top);
+    plan = PlanPass(gain, v, fastest, top);
     if (plan.seconds == kInfinity || queued > pass_queue_max || lead->trailer.get()) return;
     if (next == lane_ahead.size()) break;
     const LaneCar& n = lane_ahead[next];

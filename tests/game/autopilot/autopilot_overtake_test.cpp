@@ -1,9 +1,11 @@
 // The autopilot and a slower car moving along its lane: on a long straight it passes the
 // car by the other lane when that lies free for the whole pass; it stays behind while a
-// car comes the other way too near, or a solid line runs between the lanes; and a car
-// that comes the other way once it has pulled out makes it drop back behind the slow car.
+// car comes the other way too near, a solid line runs between the lanes or a junction
+// crosses the road where it would pass; and a car that comes the other way once it has
+// pulled out makes it drop back behind the slow car.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "autopilot_scene.h"
@@ -132,7 +134,10 @@ struct HoldBackCase {
   const char* what;
   float oncoming_from_z;  // where a car coming the other way starts; above kStartZ: none
   bool solid_line;        // a solid line between the lanes all along the straight
+  float junction_z;       // where a junction crosses the straight; above kStartZ: none
 };
+
+void PrintTo(const HoldBackCase& c, std::ostream* out) { *out << c.what; }
 
 class AutopilotHoldsBack : public AutopilotOvertake,
                            public ::testing::WithParamInterface<HoldBackCase> {};
@@ -140,8 +145,15 @@ class AutopilotHoldsBack : public AutopilotOvertake,
 TEST_P(AutopilotHoldsBack, StaysBehindWhilePassingIsNotSafeOrAllowed) {
   const HoldBackCase c = GetParam();
   if (c.solid_line) lesson.zones = {{"linie_continua", {{-1.9f, 1, -15}, {0.3f, 4, 330}}}};
+  if (c.junction_z < kStartZ)
+    lesson.network.waypoints = {
+        {.name = "junction", .position = {-1.9f, 0, c.junction_z}, .is_intersection = true}};
   bool placed = false;
+  float leftmost_in_junction = 0;
   ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
+    const engine::Vec3 me = main->vehicle->transform().Position();
+    if (std::fabs(me.z - c.junction_z) < 12)
+      leftmost_in_junction = std::min(leftmost_in_junction, me.x);
     if (placed || c.oncoming_from_z > kStartZ) return;
     placed = true;
     oncoming = Car("oncoming", kOtherLaneX, c.oncoming_from_z, 198, 5.5f);
@@ -151,6 +163,8 @@ TEST_P(AutopilotHoldsBack, StaysBehindWhilePassingIsNotSafeOrAllowed) {
   if (c.solid_line) {
     EXPECT_FALSE(overtook);
     EXPECT_GT(leftmost, -1.0f) << "it crossed the solid line";
+  } else if (c.junction_z < kStartZ) {
+    EXPECT_GT(leftmost_in_junction, -1.0f) << "it passed in the junction";
   } else {
     EXPECT_GT(leftmost_before_oncoming, -1.0f) << "it pulled out with the car coming";
     EXPECT_GT(closest_to_oncoming, 2.5f);
@@ -162,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 110 m ahead of the slow car when the drive starts: still too near when the car
         // comes up behind the slow one, at the speeds of all three.
-        HoldBackCase{"OncomingTooNear", 10, false}, HoldBackCase{"SolidLine", kStartZ + 1, true}),
+        HoldBackCase{"OncomingTooNear", 10, false, kStartZ + 1},
+        HoldBackCase{"SolidLine", kStartZ + 1, true, kStartZ + 1},
+        // Across the road where the pass would run: it passes before or beyond it only.
+        HoldBackCase{"Junction", kStartZ + 1, false, 60}),
     [](const ::testing::TestParamInfo<HoldBackCase>& info) {
       return std::string(info.param.what);
     });
