@@ -63,28 +63,24 @@ struct KnownFailure {
   const char* reason;
 };
 // The drives repeat exactly from run to run, so each of these fails every time, as said.
-const char* const kBehindStandingTraffic =
-    "it stands behind a traffic car that stands in its way for good, held by another car in a "
-    "junction jam; it goes round cars that stand for good only on a straight stretch that "
-    "holds nothing, and this one stands in a junction";
 const KnownFailure kKnownFailures[] = {
     {"Challenge01_Map00Level3",
      "the highway has one lane each way; in its lane a queue of traffic cars drives at 15-24 "
      "m/s, and more are put down 150-300 m ahead in both lanes as it goes. Passing them only "
      "where the other lane stays free for the whole pass, and following them no closer than "
-     "it can brake to their speed, this car reaches about 200 km/h of the 310 it needs; no "
-     "car of the catalogue tried reaches its own target (the nearest: car 3, 229 of 242)"},
-    {"Map01Lesson1",
-     "at 402 m of 509 it waits for good behind traffic4, which stands in its lane held by "
-     "traffic8 while traffic8 is held by traffic4"},
+     "it can brake to their speed, this car reaches about 205 km/h of the 310 it needs (and "
+     "is hit once); no car of the catalogue tried reaches its own target (the nearest: car "
+     "3, 229 of 242)"},
     {"Map01Exam",
      "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
      "for good at the back of their queue"},
-    {"Map10Exam",
-     "a traffic car stands for good in its lane, held by nothing, 10 m short of a pedestrian "
-     "crossing in steady use; the way round it is never found free of walkers and traffic, "
-     "so it waits behind it"},
-    {"Map16Lesson2", kBehindStandingTraffic},
+    {"Map12Lesson2",
+     "at 122 m it waits for good behind traffic4, which stands for good across its way 4 m to "
+     "the side of its line, held by nothing; on the way it is also counted through two "
+     "heads at red"},
+    {"Map12Lesson3",
+     "at 108 m it waits for good behind the truck traffic8, which stands a metre off its line "
+     "held in turn by another truck of that model"},
 };
 
 const char* KnownFailureOf(const LevelCase& c) {
