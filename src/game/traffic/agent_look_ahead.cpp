@@ -173,7 +173,7 @@ path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
   WayCache::Entry& cached = way_cache.For(agent);
   if (cached.agent.get() != &agent || !SameInputs(cached.inputs, inputs)) {
     const ShellFrame f = FrameOf(shell);
-    const float speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
+    const float speed = body ? std::max(0.0f, engine::Dot(inputs.velocity, f.heading)) : 0;
     cached.way = path_conflict::WayOf(
         f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
         path_conflict::Reach(speed), a.curr_waypoint.get(), a.intersection_next_wp);
