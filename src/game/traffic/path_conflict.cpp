@@ -33,15 +33,21 @@ struct Box {
   Vec3 lo, hi;
 };
 
-Box BoxOf(const Vec3* points, std::size_t count) {
+inline void Grow(Box& b, const Vec3& p) {
+  b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+  b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+}
+
+inline Box BoxOf(const Vec3* points, std::size_t count) {
   Box b{points[0], points[0]};
-  for (std::size_t i = 1; i < count; ++i) {
-    b.lo = {std::min(b.lo.x, points[i].x), std::min(b.lo.y, points[i].y),
-            std::min(b.lo.z, points[i].z)};
-    b.hi = {std::max(b.hi.x, points[i].x), std::max(b.hi.y, points[i].y),
-            std::max(b.hi.z, points[i].z)};
-  }
+  for (std::size_t i = 1; i < count; ++i) Grow(b, points[i]);
   return b;
+}
+
+inline Box BoxOf(const Vec3& a, const Vec3& b) {
+  Box box{a, a};
+  Grow(box, b);
+  return box;
 }
 
 // More than the rounding of a point found on a segment and of the distance measured to it,
@@ -51,10 +57,11 @@ constexpr float kBoxSlack = 0.25f;
 // Whether no point of one box comes within `touch` of the other on the ground, nor within
 // the height of two levels of the road. (A stretch with an end that is not a number meets
 // nothing, so a box may leave such a point out.)
-bool Apart(const Box& p, const Box& q, float touch) {
+inline bool Apart(const Box& p, const Box& q, float touch) {
   const float near = touch + kBoxSlack, level = kLevelGap + kBoxSlack;
-  return q.lo.x - p.hi.x > near || p.lo.x - q.hi.x > near || q.lo.z - p.hi.z > near ||
-         p.lo.z - q.hi.z > near || q.lo.y - p.hi.y > level || p.lo.y - q.hi.y > level;
+  // All six sides are compared at once: cheaper than a branch on each.
+  return (q.lo.x - p.hi.x > near) | (p.lo.x - q.hi.x > near) | (q.lo.z - p.hi.z > near) |
+         (p.lo.z - q.hi.z > near) | (q.lo.y - p.hi.y > level) | (p.lo.y - q.hi.y > level);
 }
 
 // A vehicle's rank at a conflict: lower goes first.
@@ -149,13 +156,13 @@ std::optional<Conflict> Meet(const Way& self, const Way& other) {
   Box box_q[Way::kMaxPoints];
   for (std::size_t j = 0; j + 1 < other.count; ++j) {
     len_q[j] = Flat(other.points[j + 1] - other.points[j]).Length();
-    box_q[j] = BoxOf(&other.points[j], 2);
+    box_q[j] = BoxOf(other.points[j], other.points[j + 1]);
   }
   float along_self = 0;
   for (std::size_t i = 0; i + 1 < self.count; ++i) {
     const Vec3 &p0 = self.points[i], &p1 = self.points[i + 1];
     const float len_p = Flat(p1 - p0).Length();
-    const Box box_p = BoxOf(&self.points[i], 2);
+    const Box box_p = BoxOf(p0, p1);
     float along_other = 0;
     for (std::size_t j = 0; j + 1 < other.count; ++j) {
       const Vec3 &q0 = other.points[j], &q1 = other.points[j + 1];
