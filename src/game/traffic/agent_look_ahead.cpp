@@ -132,7 +132,8 @@ bool SameInputs(const WayInputs& a, const WayInputs& b) {
 // agent that moved, turned or changed its speed or node gets its way laid out afresh.
 struct WayCache {
   struct Entry {
-    engine::Ref<const engine::GameObject> agent;  // no other object can take its address
+    // Reads null once the agent is gone, so a new object at its address is not taken for it.
+    engine::Ref<const engine::GameObject> agent;
     WayInputs inputs;
     path_conflict::Way way;  // with its speed; why it stands is read afresh each time
   };
