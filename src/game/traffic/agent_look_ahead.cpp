@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "game/traffic/ai_bike.h"
@@ -109,16 +111,79 @@ constexpr float kTramReach = 40;
 // its length) reaches this far.
 const float kFastestReach = std::max(path_conflict::Reach(24), kTramReach + 15) + 10;
 
+// What a car's or bike's way is laid out from, read off it as it stands: its shell's place
+// and size, its velocity and the node and branch it drives to. The same inputs (bit for bit)
+// lay out the same way over one step, in which the road network stands still.
+struct WayInputs {
+  Vec3 position, scale, center, size, velocity;
+  engine::Quat rotation;
+  std::int32_t has_body;
+  const Waypoint* node;
+  std::int64_t branch;
+};
+static_assert(sizeof(WayInputs) == 96, "compared byte for byte: no padding");
+
+bool SameInputs(const WayInputs& a, const WayInputs& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The ways laid out in the current physics step, by agent. Every car and bike lays out the
+// way of each vehicle near it, and most of them have not moved since the last look; an
+// agent that moved, turned or changed its speed or node gets its way laid out afresh.
+struct WayCache {
+  struct Entry {
+    // Reads null once the agent is gone, so a new object at its address is not taken for it.
+    engine::Ref<const engine::GameObject> agent;
+    WayInputs inputs;
+    path_conflict::Way way;  // with its speed; why it stands is read afresh each time
+  };
+  const engine::World* world = nullptr;
+  double fixed_time = 0;
+  std::int64_t frame = -1;
+  std::unordered_map<const engine::GameObject*, Entry> ways;
+
+  // The entry for `agent`, after dropping the ways of an earlier step.
+  Entry& For(const engine::GameObject& agent) {
+    const engine::World& w = agent.world();
+    if (&w != world || w.clock().FixedTime() != fixed_time || w.clock().FrameCount() != frame) {
+      ways.clear();
+      world = &w;
+      fixed_time = w.clock().FixedTime();
+      frame = w.clock().FrameCount();
+    }
+    return ways[&agent];
+  }
+};
+
+thread_local WayCache way_cache;
+
 template <class A>
-path_conflict::Way WayOf(const A& a, const engine::BoxCollider& shell) {
-  const ShellFrame f = FrameOf(shell);
+path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
+                         const engine::BoxCollider& shell) {
+  const engine::Transform& t = shell.transform();
   const engine::RigidBody* body = a.body.get();
-  const float speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
-  path_conflict::Way w = path_conflict::WayOf(
-      f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
-      path_conflict::Reach(speed), a.curr_waypoint.get(), a.intersection_next_wp);
-  w.speed = speed;
-  w.held = Held(a, speed);
+  const WayInputs inputs{t.Position(),
+                         t.LossyScale(),
+                         shell.center,
+                         shell.size,
+                         body ? body->Velocity() : Vec3{},
+                         t.Rotation(),
+                         body != nullptr,
+                         a.curr_waypoint.get(),
+                         a.intersection_next_wp};
+  WayCache::Entry& cached = way_cache.For(agent);
+  if (cached.agent.get() != &agent || !SameInputs(cached.inputs, inputs)) {
+    const ShellFrame f = FrameOf(shell);
+    const float speed = body ? std::max(0.0f, engine::Dot(inputs.velocity, f.heading)) : 0;
+    cached.way = path_conflict::WayOf(
+        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+        path_conflict::Reach(speed), a.curr_waypoint.get(), a.intersection_next_wp);
+    cached.way.speed = speed;
+    cached.agent = &agent;
+    cached.inputs = inputs;
+  }
+  path_conflict::Way w = cached.way;
+  w.held = Held(a, w.speed);
   return w;
 }
 
@@ -161,12 +226,12 @@ std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
   if (!shell || shell->is_trigger) return std::nullopt;
   if (const auto* car = agent.GetComponent<AI_Car>()) {
     if (!car->go) return std::nullopt;
-    path_conflict::Way w = WayOf(*car, *shell);
+    path_conflict::Way w = WayOf(agent, *car, *shell);
     if (car->lane && car->lane->occupied) w.held = path_conflict::Hold::Own;
     return w;
   }
   if (const auto* bike = agent.GetComponent<AI_Bike>())
-    return bike->go ? std::optional(WayOf(*bike, *shell)) : std::nullopt;
+    return bike->go ? std::optional(WayOf(agent, *bike, *shell)) : std::nullopt;
   if (const auto* tram = agent.GetComponent<Tram>()) {
     if (!tram->go) return std::nullopt;
     const ShellFrame f = FrameOf(*shell);

@@ -28,6 +28,42 @@ void Closest(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, flo
   engine::ClosestOnSegments(Flat(p0), Flat(p1), Flat(q0), Flat(q1), s, t);
 }
 
+// The box round some points of a way: on the ground, and in height.
+struct Box {
+  Vec3 lo, hi;
+};
+
+inline void Grow(Box& b, const Vec3& p) {
+  b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+  b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+}
+
+inline Box BoxOf(const Vec3* points, std::size_t count) {
+  Box b{points[0], points[0]};
+  for (std::size_t i = 1; i < count; ++i) Grow(b, points[i]);
+  return b;
+}
+
+inline Box BoxOf(const Vec3& a, const Vec3& b) {
+  Box box{a, a};
+  Grow(box, b);
+  return box;
+}
+
+// More than the rounding of a point found on a segment and of the distance measured to it,
+// even on a map a hundred kilometres across: the boxes only rule out what cannot meet.
+constexpr float kBoxSlack = 0.25f;
+
+// Whether no point of one box comes within `touch` of the other on the ground, nor within
+// the height of two levels of the road. (A stretch with an end that is not a number meets
+// nothing, so a box may leave such a point out.)
+inline bool Apart(const Box& p, const Box& q, float touch) {
+  const float near = touch + kBoxSlack, level = kLevelGap + kBoxSlack;
+  // All six sides are compared at once: cheaper than a branch on each.
+  return (q.lo.x - p.hi.x > near) | (p.lo.x - q.hi.x > near) | (q.lo.z - p.hi.z > near) |
+         (p.lo.z - q.hi.z > near) | (q.lo.y - p.hi.y > level) | (p.lo.y - q.hi.y > level);
+}
+
 // A vehicle's rank at a conflict: lower goes first.
 std::tuple<int, int, float> Rank(const Way& w, float along, float other_half_width) {
   const float gap = GapTo(w, along, other_half_width);
@@ -110,35 +146,50 @@ Way WayAlong(const Vec3& rear, const Vec3& heading, float body_length, float hal
 
 std::optional<Conflict> Meet(const Way& self, const Way& other) {
   std::optional<Conflict> best;
-  bool best_crosses = false;
   const float touch = self.half_width + other.half_width + kWidthMargin;
+  // Ways whose boxes lie farther apart than touching cannot come near each other anywhere.
+  if (self.count < 2 || other.count < 2 ||
+      Apart(BoxOf(self.points, self.count), BoxOf(other.points, other.count), touch))
+    return best;
+  bool best_crosses = false;
+  float len_q[Way::kMaxPoints];
+  Box box_q[Way::kMaxPoints];
+  for (std::size_t j = 0; j + 1 < other.count; ++j) {
+    len_q[j] = Flat(other.points[j + 1] - other.points[j]).Length();
+    box_q[j] = BoxOf(other.points[j], other.points[j + 1]);
+  }
   float along_self = 0;
   for (std::size_t i = 0; i + 1 < self.count; ++i) {
     const Vec3 &p0 = self.points[i], &p1 = self.points[i + 1];
     const float len_p = Flat(p1 - p0).Length();
+    const Box box_p = BoxOf(p0, p1);
     float along_other = 0;
     for (std::size_t j = 0; j + 1 < other.count; ++j) {
       const Vec3 &q0 = other.points[j], &q1 = other.points[j + 1];
-      const float len_q = Flat(q1 - q0).Length();
-      if (len_p > 1e-3f && len_q > 1e-3f) {
+      if (len_p > 1e-3f && len_q[j] > 1e-3f && !Apart(box_p, box_q[j], touch)) {
+        // Stretches that run along each other never make the conflict, wherever they lie.
+        const float cos = engine::Dot(Flat(p1 - p0), Flat(q1 - q0)) / (len_p * len_q[j]);
+        if (!(std::fabs(cos) < kAlongCos)) {
+          along_other += len_q[j];
+          continue;
+        }
         float s, t;
         Closest(p0, p1, q0, q1, s, t);
         const Vec3 a = p0 + (p1 - p0) * s, b = q0 + (q1 - q0) * t;
-        const float cos = engine::Dot(Flat(p1 - p0), Flat(q1 - q0)) / (len_p * len_q);
-        const float sum = along_self + s * len_p + along_other + t * len_q;
+        const float sum = along_self + s * len_p + along_other + t * len_q[j];
         const float apart = Flat(a - b).Length();
         // Where the ways cross is the conflict; where they only come near each other
         // (a way ending beside the other, a shallow merge) it is the nearest place. A
         // way's end near the other is not taken for a place before the crossing.
         const bool crosses = apart < kCrossing;
-        if (apart < touch && std::fabs(cos) < kAlongCos && std::fabs(a.y - b.y) < kLevelGap &&
+        if (apart < touch && std::fabs(a.y - b.y) < kLevelGap &&
             (!best || (crosses && !best_crosses) ||
              (crosses == best_crosses && sum < best->along_self + best->along_other))) {
-          best = Conflict{along_self + s * len_p, along_other + t * len_q, (a + b) * 0.5f};
+          best = Conflict{along_self + s * len_p, along_other + t * len_q[j], (a + b) * 0.5f};
           best_crosses = crosses;
         }
       }
-      along_other += len_q;
+      along_other += len_q[j];
     }
     along_self += len_p;
   }

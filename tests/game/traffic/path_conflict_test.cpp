@@ -74,7 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
         MeetCase{"CrossingBeyondTheReach", Straight({0, 0, 0}, {0, 0, -1}, 5),
                  Straight({10, 0, -14}, {-1, 0, 0}), std::nullopt, std::nullopt},
         MeetCase{"CrossingBehindTheRear", Straight({0, 0, 0}, {0, 0, -1}),
-                 Straight({10, 0, 4}, {-1, 0, 0}), std::nullopt, std::nullopt}),
+                 Straight({10, 0, 4}, {-1, 0, 0}), std::nullopt, std::nullopt},
+        // Ways that only come near each other: touching is 2.3 m between the lines (two
+        // half widths of 1 and the margin), across X and across Z, and two levels 2.5 m
+        // apart in height.
+        MeetCase{"EndingJustInsideTouchAcrossX", Straight({0, 0, 0}, {0, 0, -1}),
+                 Straight({12, 0, -10}, {-1, 0, 0}, 5.8f), 10, 9.8f},
+        MeetCase{"EndingJustOutsideTouchAcrossX", Straight({0, 0, 0}, {0, 0, -1}),
+                 Straight({12, 0, -10}, {-1, 0, 0}, 5.6f), std::nullopt, std::nullopt},
+        MeetCase{"EndingJustInsideTouchAcrossZ", Straight({0, 0, 0}, {1, 0, 0}),
+                 Straight({10, 0, 12}, {0, 0, -1}, 5.8f), 10, 9.8f},
+        MeetCase{"EndingJustOutsideTouchAcrossZ", Straight({0, 0, 0}, {1, 0, 0}),
+                 Straight({10, 0, 12}, {0, 0, -1}, 5.6f), std::nullopt, std::nullopt},
+        MeetCase{"CrossingJustUnderTheLevelGap", Straight({0, 0, 0}, {0, 0, -1}),
+                 Straight({10, 2.4f, -12}, {-1, 0, 0}), 12, 10},
+        MeetCase{"CrossingJustOverTheLevelGap", Straight({0, 0, 0}, {0, 0, -1}),
+                 Straight({10, 2.6f, -12}, {-1, 0, 0}), std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<MeetCase>& info) { return info.param.name; });
 
 using path_conflict::Hold;
