@@ -92,7 +92,8 @@ struct ColliderEntry final : PhysicsHandle {
   std::unique_ptr<btCollisionObject> object;
   CollisionOwner owner;
   int child_index = -1;     // in the body's compound shape
-  btTransform local_frame;  // collider frame in the body's centre-of-mass frame
+  // The collider's frame in the body's centre-of-mass frame.
+  btTransform local_frame = btTransform::getIdentity();
   // What the static pose was last synced from.
   TransformWatch watch;
   Vec3 synced_position;
@@ -115,7 +116,10 @@ struct BodyEntry final : PhysicsHandle {
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
   CollisionOwner owner;
-  btTransform com_offset;  // the centre-of-mass frame in the object's frame (scaled)
+  // The centre-of-mass frame in the object's frame (scaled). Identity until the shape is
+  // built: the body first enters the broadphase with it, and a frame left unset made the
+  // tree (and so the order of pairs) differ from run to run.
+  btTransform com_offset = btTransform::getIdentity();
   // Settings as last applied, so field writes are noticed before the step.
   float mass = 0, drag = -1, angular_drag = -1;
   bool use_gravity = true, continuous_collision = false, never_sleep = false;
