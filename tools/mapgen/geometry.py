@@ -107,11 +107,15 @@ def line_cross(p, d, q, e):
     return add(p, mul(d, t))
 
 
-def seg_distance(p, a, b):
+def closest_on_segment(p, a, b):
     ab = sub(b, a)
     l2 = dot(ab, ab)
     t = 0.0 if l2 == 0 else max(0.0, min(1.0, dot(sub(p, a), ab) / l2))
-    return dist(p, add(a, mul(ab, t)))
+    return add(a, mul(ab, t))
+
+
+def seg_distance(p, a, b):
+    return dist(p, closest_on_segment(p, a, b))
 
 
 def polyline_distance(p, pts):

@@ -161,12 +161,6 @@ def level(net, route, number, hour, weather, exam=False, reverse=False, tutorial
 BAY_W = 2.7
 
 
-def _closest_on_segment(p, a, b):
-    e = g.sub(b, a)
-    t = max(0.0, min(1.0, g.dot(g.sub(p, a), e) / g.dot(e, e)))
-    return g.add(a, g.mul(e, t))
-
-
 def _segment_gap(a, b, c, d):
     """The least distance between segments ab and cd (sampled: the bays are short)."""
     return min(g.seg_distance(g.add(a, g.mul(g.sub(b, a), k / 20)), c, d) for k in range(21))
@@ -185,7 +179,7 @@ def finish_in_bay(m, level):
     for road in m["roads"]:
         pts = road["points"]
         for a, b in zip(pts, pts[1:]):
-            c = _closest_on_segment(f, tuple(a), tuple(b))
+            c = g.closest_on_segment(f, tuple(a), tuple(b))
             dist = g.dist(f, c)
             if best is None or dist < best[0]:
                 best = (dist, c, road)
