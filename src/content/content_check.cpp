@@ -12,6 +12,7 @@
 
 #include "content/map_file.h"
 #include "content/traffic_car_models.h"
+#include "platform/math.h"
 
 namespace content {
 
@@ -51,7 +52,7 @@ struct Footprint {
 
   // A box of that size turned by `yaw` degrees, as the scenes place it.
   static Footprint Turned(const Vec3& at, float yaw, float half_width, float half_length) {
-    const float r = yaw * 3.14159265f / 180;
+    const float r = yaw * engine::kDegToRad;
     return {at.x, at.z, std::sin(r), std::cos(r), half_width, half_length};
   }
   // The strip from `a` to `b`, `half_width` to each side, reaching `beyond` past both ends.
@@ -306,8 +307,8 @@ class MapChecker {
     if (m_.multiplayer->finish) MustBeOnRoad("multiplayer.finish", m_.multiplayer->finish->box.position);
   }
 
-  // The road a footprint stands on, if any: roads are built one quad per segment,
-  // lengthened by half the width at both ends.
+  // The road a footprint stands on, if any: each segment of a road is built lengthened by
+  // half the width at both ends.
   std::optional<size_t> RoadUnder(const Footprint& f) const {
     for (size_t i = 0; i < m_.roads.size(); ++i) {
       const RoadSpec& r = m_.roads[i];
