@@ -41,9 +41,6 @@ float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degr
 
 engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 
-// The speed a standing bike with nothing ahead pulls away at, metres per second.
-constexpr float kPullAway = 0.5f;
-
 }  // namespace
 
 void AI_Bike::OnStart() {
@@ -245,7 +242,8 @@ void AI_Bike::DriveStep(float dt) {
   // The wheels grip: the bike goes where it points, never backwards, and gravity keeps
   // the vertical part.
   bool capped = false;
-  for (const std::optional<float> cap : {HeadAheadCap(speed, dt), VehicleAheadCap(speed, dt), CrossingCap(dt)})
+  for (const std::optional<float> cap :
+       {HeadAheadCap(speed, dt), VehicleAheadCap(speed, dt), CrossingCap(dt)})
     if (cap) {
       new_speed = std::min(new_speed, *cap);
       capped = true;

@@ -30,11 +30,6 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
-// A standing car given full throttle on a road with nothing down it pulls away at once at
-// this speed. Eased up from rest, its first steps are a few centimetres a second, which
-// the seams of the road's surface swallow: the car would stand there with its throttle
-// open for good. Behind another car it eases up as before, not to bump into it.
-constexpr float kPullAway = 0.5f;
 
 // The steering law is tuned for a car of this wheelbase: a given input is meant to turn
 // every vehicle round the same curve. A longer one needs its wheels turned further for it,
@@ -379,7 +374,8 @@ void AI_Car::DriveStep(float dt) {
     else if (s > *cap)
       drive = drive * (*cap / s);
   } else if (inputTorque > 0.5f && !obstacle && !body_ahead_) {
-    // Nothing down the road at all: it pulls away at once.
+    // Nothing down the road at all: it pulls away at once (behind another car it eases up
+    // as before, not to bump into it).
     drive = n * std::max(engine::Dot(drive, n), std::min(kPullAway, maxSpeed_toSet));
   }
 

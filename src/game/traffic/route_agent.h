@@ -29,6 +29,12 @@ struct PassingRadii {
 inline constexpr PassingRadii kCarPassingRadii{5.0f, 3.5f, 4.0f};
 inline constexpr PassingRadii kBikePassingRadii{4.0f, 1.5f, 3.0f};
 
+// A standing car or bike with throttle and nothing down the road pulls away at once at
+// this speed (metres per second). Eased up from rest, its first steps are a few
+// centimetres a second, which the seams of the road's surface swallow: it would stand
+// there with its throttle open for good.
+inline constexpr float kPullAway = 0.5f;
+
 // What one step did.
 enum class RouteStep {
   Idle,       // no current node, or it has no successor array: nothing changed
