@@ -77,6 +77,7 @@ class Transform {
 
   Transform* Parent() const { return parent_; }
   Transform& Root();
+  const Transform& Root() const;
   // Reparents; with `keep_world` the world position and rotation stay as they are.
   // A parent inside this object's own subtree is refused (returns false).
   bool SetParent(Transform* parent, bool keep_world = true);

@@ -66,6 +66,8 @@ Transform& Transform::Root() {
   return *t;
 }
 
+const Transform& Transform::Root() const { return const_cast<Transform*>(this)->Root(); }
+
 bool Transform::IsChildOf(const Transform& other) const {
   for (const Transform* t = this; t; t = t->parent_)
     if (t == &other) return true;

@@ -22,15 +22,11 @@ inline constexpr std::uint32_t kObstacleMask = engine::LayerBit(11) | engine::La
 inline engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 
 inline bool IsUnder(const engine::GameObject& object, const engine::GameObject& root) {
-  for (const engine::Transform* t = &object.transform(); t; t = t->Parent())
-    if (&t->game_object() == &root) return true;
-  return false;
+  return object.transform().IsChildOf(root.transform());
 }
 
 inline const engine::GameObject& RootOf(const engine::GameObject& object) {
-  const engine::Transform* t = &object.transform();
-  while (t->Parent()) t = t->Parent();
-  return t->game_object();
+  return object.transform().Root().game_object();
 }
 
 // The object one below the root: a traffic agent rather than the pool that holds it.
