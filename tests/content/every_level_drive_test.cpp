@@ -75,9 +75,8 @@ const KnownFailure kKnownFailures[] = {
      "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
      "for good at the back of their queue"},
     {"Map12Lesson2",
-     "at 122 m it waits for good behind traffic4, which stands for good across its way 4 m to "
-     "the side of its line, held by nothing; on the way it is also counted through two "
-     "heads at red"},
+     "at 115 m it waits for good at a green head's stop line: past it traffic4 stands for "
+     "good across its way in the junction, 4 m to the side of its line, held by nothing"},
     {"Map12Lesson3",
      "at 108 m it waits for good behind the truck traffic8, which stands a metre off its line "
      "held in turn by another truck of that model"},

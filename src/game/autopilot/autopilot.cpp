@@ -31,6 +31,8 @@ constexpr float kWheelbase = 2.6f;
 
 bool IsOpen(const FlyPanel* p) { return p && p->active; }
 
+// A green head nearer than this has the road past its junction looked at.
+constexpr float kJunctionLookout = 40;
 // A finish this far to the side of its lane's line lies in a bay beside the road.
 constexpr float kBayOffset = 2.0f;
 
@@ -402,13 +404,26 @@ void Autopilot::ForwardLimits(Target& t) {
         const float stop_at = f.Near() - gap - half_length_;
         // Slowly near anything that may close, so a change comes in braking distance.
         Limit(t, approach(25, f.Near() - 20 - front), "slowing for it");
-        if (f.Holds()) Limit(t, StopProfile(stop_at - s_), f.Name().c_str());
+        if (f.Holds())
+          Limit(t, StopProfile(stop_at - s_), f.Name().c_str());
+        else if (f.kind == FeatureKind::TrafficLight && f.Near() - front < kJunctionLookout &&
+                 NoRoomPastTheJunction(f))
+          Limit(t, StopProfile(stop_at - s_), "no room past the junction");
         break;
       }
       default:
         break;
     }
   }
+}
+
+bool Autopilot::NoRoomPastTheJunction(const RoadFeature& light) const {
+  // The junction's boxes follow one another from the stop line on.
+  float exit = light.Far();
+  for (const RoadFeature& j : features_)
+    if (j.kind == FeatureKind::Junction && j.Near() < exit + 2 && j.Far() > exit) exit = j.Far();
+  // Walkers cross and traffic that moves drives on out; what stands there stays.
+  return LaneTaken(light.Far(), exit + 2 * half_length_ + 1, 0, 1.0f, true, true);
 }
 
 void Autopilot::PedestrianCrossing(Target& t, RoadFeature& f) {

@@ -218,6 +218,11 @@ class Autopilot : public engine::Component {
   bool LaneTaken(float from, float to, float offset, float radius, bool ignore_walkers,
                  bool ignore_moving_cars = false) const;
   float OvertakeSide() const;  // the other lane's offset to the right of the path
+  // Whether something stands past the head `light` before the car would be clear of the
+  // junction beyond it, its whole body on the road out: then it waits at the stop line, as
+  // a driver keeps a junction clear, rather than stand in it (and leave the head's zone
+  // at red once the way opens).
+  bool NoRoomPastTheJunction(const RoadFeature& light) const;
   bool InTheFinish() const;
   // The distance to keep to what stands `ahead` metres in front: less when that stands
   // in the finish, so the car still gets into the zone behind it.

@@ -1,5 +1,6 @@
 // The autopilot on small lessons laid out for one rule each: it comes to a full stop in a
-// stop sign's window, waits at a red head and drives on at green, waits for the walker (or
+// stop sign's window, waits at a red head and drives on at green, waits at a green one
+// while the road past the junction has no room for it, waits for the walker (or
 // runner) on a pedestrian crossing without touching it, signals before a turn, and backs into the
 // finish where the lesson asks for reverse parking (in the lane, or in a bay beside it
 // without taking the other lane), and goes round a car standing in its
@@ -54,6 +55,34 @@ TEST_F(AutopilotRules, WaitsAtARedHeadAndDrivesOnAtGreen) {
   EXPECT_TRUE(waited_for.count("red light"));
   EXPECT_TRUE(Shown("Green light\n+100 XP")) << Messages();
   EXPECT_FALSE(Shown("Red light!\n-100 XP"));
+}
+
+TEST_F(AutopilotRules, WaitsAtAGreenHeadUntilTheRoadPastTheJunctionIsFree) {
+  Straight();
+  // Ours is green as the car comes up; a car stands in the road out, short of the room
+  // the car needs past the junction (whose node lies 8 m past the stop line).
+  lesson.network.waypoints = {{.name = "corner", .position = {0, 0.5f, -40}, .is_intersection = true}};
+  lesson.network.traffic_lights = {
+      {.name = "light",
+       .position = {0, 0, -40},
+       .green_time = 30,
+       .heads = {{.name = "ours", .stop_line = {{0, 1, -32}, {6, 4, 1}}},
+                 {.name = "cross", .stop_line = {{-9, 1, -43}, {1, 4, 6}}}}}};
+  lesson.blocks = {{{0, 0.75f, -52}, {2, 1.5f, 4}}};
+  ASSERT_NO_FATAL_FAILURE(Drive(25));
+  ASSERT_FALSE(main->jobcomplete) << Messages();
+  EXPECT_TRUE(waited_for.count("no room past the junction")) << Messages();
+  // Never into the head's zone: it would have to leave it whatever the light shows then.
+  EXPECT_FALSE(Shown("Green light\n+100 XP")) << Messages();
+  const float nearest = std::min_element(track.begin(), track.end(), [](auto& a, auto& b) {
+                          return a.z < b.z;
+                        })->z;
+  EXPECT_GT(nearest, -30.0f) << "stood in the junction";
+
+  world.Destroy(*world.Find("standing_car"));
+  DriveOn(90);
+  ExpectWonCleanly();
+  EXPECT_FALSE(Shown("Red light!\n-100 XP")) << Messages();
 }
 
 struct WalkerCase {

@@ -84,6 +84,11 @@ class AutopilotScene : public drive_world::DriveWorld {
     ASSERT_TRUE(main->go);
     ASSERT_NE(main->vehicle, nullptr);
     autopilot = main->vehicle->game_object().AddComponent<Autopilot>();
+    DriveOn(seconds);
+  }
+
+  // Drives on after `Drive`, until the result or `seconds` more.
+  void DriveOn(double seconds) {
     const double end = world.clock().Time() + seconds;
     while (!main->jobcomplete && world.clock().Time() < end) Frame();
     for (int i = 0; i < 300 && main->popup && !main->popup->Queue().empty(); ++i) Frame();
