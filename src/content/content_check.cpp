@@ -78,6 +78,9 @@ struct Footprint {
   }
 };
 
+// Half the room a policeman takes where he stands and walks, m.
+constexpr float kPoliceRoom = 0.6f;
+
 // Bodies closer than this to a building or a road count as clear of it (rounding).
 constexpr float kFootprintSlack = 0.05f;
 
@@ -351,6 +354,19 @@ class MapChecker {
     for (const PoliceSpec& p : m_.police) {
       MustBeOnGround("police." + p.name, p.place.at);
       for (size_t i = 0; i < p.path.size(); ++i) MustBeOnGround(Index("police." + p.name + ".path", i), p.path[i]);
+      // Where he stands and walks, with room for his body: a tram would run him down.
+      std::vector<Footprint> walk{Footprint::Turned(p.place.at, 0, kPoliceRoom, kPoliceRoom)};
+      for (size_t i = 0; i + 1 < p.path.size(); ++i)
+        walk.push_back(Footprint::Along(p.path[i], p.path[i + 1], kPoliceRoom, kPoliceRoom));
+      for (const TramSpec& t : m_.trams)
+        for (size_t i = 0; i + 1 < t.line.size(); ++i) {
+          const Footprint track =
+              Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
+          if (std::any_of(walk.begin(), walk.end(),
+                          [&](const Footprint& f) { return f.Overlaps(track, kFootprintSlack); }))
+            Fault("police." + p.name,
+                  "stands or walks on the track of " + Index("trams." + t.name + ".line", i));
+        }
     }
   }
 

@@ -160,7 +160,8 @@ TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
 }
 
 // The placed trains and trams need room for their bodies, not only for their points: a
-// train waiting across a road blocks it, a tram whose side meets a wall stands there.
+// train waiting across a road blocks it, a tram whose side meets a wall stands there, and
+// one would run down a policeman standing or walking within its reach.
 TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
   struct Case {
     const char* what;
@@ -171,6 +172,10 @@ TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
   // tram_east runs from (30, 100) to (140, 100): its body reaches z 98.8 to 101.2.
   const auto wall = [](float z, float base) {
     return json{{"at", {90, base, z}}, {"size", {2, 7, 50}}, {"yaw", 90}};
+  };
+  // A policeman standing at (x, z) who walks to (x, to_z) and back.
+  const auto police = [](float x, float z, float to_z) {
+    return json{{"name", "police_1"}, {"at", {x, z}}, {"yaw", 0}, {"path", {{x, z}, {x, to_z}}}};
   };
   const Case cases[] = {
       {"a wall 0.2 m into the tram's side",
@@ -185,6 +190,14 @@ TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
        [&](json& m) { m["scenery"]["buildings"].push_back(wall(102.4f, 0)); }, "", ""},
       {"a roof above the tram", [&](json& m) { m["scenery"]["buildings"].push_back(wall(100, 6)); },
        "", ""},
+      {"a policeman walking out onto the track",
+       [&](json& m) { m["police"] = {police(60, 104, 101.5f)}; }, "police.police_1",
+       "walks on the track of trams.tram_east.line[0]"},
+      {"a policeman before its first point, within half a tram",
+       [&](json& m) { m["police"] = {police(25, 100, 103)}; }, "police.police_1",
+       "walks on the track of trams.tram_east.line[0]"},
+      {"a policeman walking on the pavement beside it",
+       [&](json& m) { m["police"] = {police(60, 103.5f, 102.4f)}; }, "", ""},
       {"a train waiting across a road",
        [](json& m) { m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 20}; },
        "network.railway_crossings.railway_east.train_start", "the waiting train stands on roads[2]"},

@@ -259,6 +259,10 @@ def multiplayer(net, rng, stop_lanes):
     return {"start_points": starts, "finish": {"name": "race_finish", **box(c, h, [last.street.width, 4, 5])}}
 
 
+# A policeman stands at least this far from a tram line: half the tram's width and room.
+POLICE_TRAM_CLEARANCE = 3.0
+
+
 def placed_traffic(net, rng, city, trams):
     parked, police, tram_lines = [], [], []
     plain = [s for s in net.streets if s.straight and s.limit <= 50 and s.length > 60]
@@ -272,11 +276,6 @@ def placed_traffic(net, rng, city, trams):
             continue
         parked.append({"name": f"parked_{k}", "at": r2(p), "yaw": g.yaw_of(h if side > 0 else g.mul(h, -1)),
                        "model": rng.randrange(9)})
-    for k, n in enumerate(sorted(net.lights)[:2]):
-        p = net.nodes[n]
-        corner = (p[0] + 9, p[1] + 9)
-        police.append({"name": f"police_{k}", "at": r2(corner), "yaw": 45,
-                       "path": [r2(corner), r2((p[0] + 6, p[1] + 6))]})
     if trams:
         # Not beside a tunnel: its walls stand where the track would run.
         lines = [s for s in net.streets if s.rank == 2 and s.straight and s.tunnel is None]
@@ -288,6 +287,16 @@ def placed_traffic(net, rng, city, trams):
             line = [r2(g.add(a, g.mul(side, off))), r2(g.add(b, g.mul(side, off)))]
             if not any(fu.on_any_road(net, q, 0.5) for q in map(tuple, line)):
                 tram_lines.append({"name": f"tram_{k}", "line": line, "speed": 5})
+    for k, n in enumerate(sorted(net.lights)[:2]):
+        p = net.nodes[n]
+        # On a corner of the junction, facing into it; not one a tram line runs past.
+        for sx, sz in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+            corner, to = (p[0] + 9 * sx, p[1] + 9 * sz), (p[0] + 6 * sx, p[1] + 6 * sz)
+            if all(g.polyline_distance(q, t["line"]) >= POLICE_TRAM_CLEARANCE
+                   for q in (corner, to) for t in tram_lines):
+                break
+        police.append({"name": f"police_{k}", "at": r2(corner), "yaw": g.yaw_of((-sx, -sz)),
+                       "path": [r2(corner), r2(to)]})
     return parked, police, tram_lines
 
 
