@@ -166,6 +166,16 @@ class MapChecker {
       if (const std::optional<size_t> r = RoadUnder(train))
         Fault(at + ".train_start", "the waiting train stands on " + Index("roads", *r) + " at " +
                                        Where(c.train_start));
+      // On its run it crosses only the road of its own crossing, where the barriers close.
+      const Footprint run = Footprint::Along(c.train_start, c.target_train_pos,
+                                             c.train_size.x / 2, c.train_size.z / 2);
+      const Footprint zone = Footprint::Turned(c.zone.position, c.zone.yaw, c.zone.size.x / 2,
+                                               c.zone.size.z / 2);
+      for (size_t i = 0; i < m_.roads.size(); ++i)
+        if (RoadOverlaps(i, run) && !RoadOverlaps(i, zone))
+          Fault(at + ".train_target",
+                "the train's run from its start crosses " + Index("roads", i) +
+                    " away from the crossing");
     }
     for (const PedestrianCrossingSpec& c : n.pedestrian_crossings)
       for (size_t i = 0; i < c.walk.size(); ++i)
@@ -313,14 +323,18 @@ class MapChecker {
   // The road a footprint stands on, if any: each segment of a road is built lengthened by
   // half the width at both ends.
   std::optional<size_t> RoadUnder(const Footprint& f) const {
-    for (size_t i = 0; i < m_.roads.size(); ++i) {
-      const RoadSpec& r = m_.roads[i];
-      for (size_t j = 0; j + 1 < r.points.size(); ++j)
-        if (f.Overlaps(Footprint::Along(r.points[j], r.points[j + 1], r.width / 2, r.width / 2),
-                       kFootprintSlack))
-          return i;
-    }
+    for (size_t i = 0; i < m_.roads.size(); ++i)
+      if (RoadOverlaps(i, f)) return i;
     return std::nullopt;
+  }
+
+  bool RoadOverlaps(size_t road, const Footprint& f) const {
+    const RoadSpec& r = m_.roads[road];
+    for (size_t j = 0; j + 1 < r.points.size(); ++j)
+      if (f.Overlaps(Footprint::Along(r.points[j], r.points[j + 1], r.width / 2, r.width / 2),
+                     kFootprintSlack))
+        return true;
+    return false;
   }
 
   // The building a footprint runs into, if any, of those lower down than `height`.

@@ -160,7 +160,8 @@ TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
 }
 
 // The placed trains and trams need room for their bodies, not only for their points: a
-// train waiting across a road blocks it, a tram whose side meets a wall stands there, and
+// train waiting across a road, or running over another on its way, blocks it or is run
+// into; a tram whose side meets a wall stands there, and
 // one would run down a policeman standing or walking within its reach.
 TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
   struct Case {
@@ -201,8 +202,18 @@ TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
       {"a train waiting across a road",
        [](json& m) { m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 20}; },
        "network.railway_crossings.railway_east.train_start", "the waiting train stands on roads[2]"},
-      {"a train waiting with its end at a road's edge",
-       [](json& m) { m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 34.1}; },
+      {"a train running on past another road",
+       [](json& m) { m["network"]["railway_crossings"][0]["train_target"] = {80, 2.5, 30}; },
+       "network.railway_crossings.railway_east.train_target",
+       "the train's run from its start crosses roads[2] away from the crossing"},
+      {"a train stopping with its end at that road's edge",
+       [](json& m) { m["network"]["railway_crossings"][0]["train_target"] = {80, 2.5, 5.9}; },
+       "", ""},
+      {"a train waiting with its end at a road's edge, running the other way",
+       [](json& m) {
+         m["network"]["railway_crossings"][0]["train_start"] = {80, 2.5, 5.9};
+         m["network"]["railway_crossings"][0]["train_target"] = {80, 2.5, -190};
+       },
        "", ""},
   };
   for (const Case& c : cases) {

@@ -101,8 +101,9 @@ TRAIN_HALF_LENGTH, TRAIN_HALF_WIDTH = 10.0, 1.5
 
 
 def train_reach(net, st, c, side, longest):
-    """How far from the crossing the train waits: as far as `longest`, but with the whole
-    train short of any other street, or it would stand across that street's lanes."""
+    """How far from the crossing, on the side against `side`, the train may stand: as far
+    as `longest`, but with the whole train short of any other street, or it would stand
+    across that street's lanes."""
     others = [o for o in net.streets if o is not st]
     t = st.width / 2 + 2
     while t <= longest + TRAIN_HALF_LENGTH:
@@ -121,7 +122,10 @@ def railways(net, ground_half):
         s = st.railway
         c, d = g.point_at(st.pts, s)
         side = g.right_of(d)
-        reach = train_reach(net, st, c, side, min(110.0, ground_half - abs(c[0]) - 5, ground_half - abs(c[1]) - 5))
+        longest = min(110.0, ground_half - abs(c[0]) - 5, ground_half - abs(c[1]) - 5)
+        # It waits on one side and runs to the other: both ends short of other streets.
+        reach = train_reach(net, st, c, side, longest)
+        beyond = train_reach(net, st, c, g.mul(side, -1), longest)
         f, r = net.lane(st, 1), net.lane(st, -1)
         p0, h0 = f.at(f.street_s(s) - 9)
         p1, h1 = r.at(r.street_s(s) - 9)
@@ -132,7 +136,7 @@ def railways(net, ground_half):
         out.append({
             "name": f"railway_{st.name}", "zone": box(c, d, [st.width + 4, 4, 4]),
             "train_start": p3(g.add(c, g.mul(side, -reach)), 2.5),
-            "train_target": p3(g.add(c, g.mul(side, reach)), 2.5),
+            "train_target": p3(g.add(c, g.mul(side, beyond)), 2.5),
             "train_yaw": g.yaw_of(side),
             "start_trigger": box(trig, ht, [st.width, 4, 4]),
             "stop0": box(p0, h0, [LANE_W, 4, 1]), "stop1": box(p1, h1, [LANE_W, 4, 1]),
