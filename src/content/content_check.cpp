@@ -348,8 +348,8 @@ class MapChecker {
     return std::nullopt;
   }
 
-  // Trams, policemen and parked cars stand on the ground square (trams may run on their
-  // own track, off the roads). A tram's track leaves its body room to pass every building,
+  // Trams, policemen and parked cars stand on the ground square (trams run on their own
+  // track, off the roads, ends included). A tram's track leaves its body room to pass every building,
   // from its first point, where it starts, to its last: a tram that meets a wall stands
   // there with its throttle open for good.
   void CheckPlacedTraffic() {
@@ -363,6 +363,10 @@ class MapChecker {
           Fault(Index("trams." + t.name + ".line", i),
                 "the track to the next point runs into " + Index("scenery.buildings", *b) + " at " +
                     Where(m_.buildings[*b].at));
+        // Its own track lies beside the roads: a tram on one stands in the traffic's lanes.
+        if (const std::optional<size_t> r = RoadUnder(track))
+          Fault(Index("trams." + t.name + ".line", i),
+                "the track to the next point runs onto " + Index("roads", *r));
       }
     }
     for (const PoliceSpec& p : m_.police) {

@@ -161,8 +161,8 @@ TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
 
 // The placed trains and trams need room for their bodies, not only for their points: a
 // train waiting across a road, or running over another on its way, blocks it or is run
-// into; a tram whose side meets a wall stands there, and
-// one would run down a policeman standing or walking within its reach.
+// into; a tram whose side meets a wall stands there, one whose end reaches a road stands in
+// its lanes, and one would run down a policeman standing or walking within its reach.
 TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
   struct Case {
     const char* what;
@@ -191,6 +191,11 @@ TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
        [&](json& m) { m["scenery"]["buildings"].push_back(wall(102.4f, 0)); }, "", ""},
       {"a roof above the tram", [&](json& m) { m["scenery"]["buildings"].push_back(wall(100, 6)); },
        "", ""},
+      {"a tram whose end stands on a road",
+       [](json& m) { m["trams"][0]["line"][0] = {10, 100}; }, "trams.tram_east.line[0]",
+       "runs onto roads[0]"},
+      {"a tram whose end stops short of the road",
+       [](json& m) { m["trams"][0]["line"][0] = {12.6, 100}; }, "", ""},
       {"a policeman walking out onto the track",
        [&](json& m) { m["police"] = {police(60, 104, 101.5f)}; }, "police.police_1",
        "walks on the track of trams.tram_east.line[0]"},

@@ -161,7 +161,7 @@ def level(net, route, number, hour, weather, exam=False, reverse=False, tutorial
 BAY_W = 2.7
 
 
-def _segment_gap(a, b, c, d):
+def segment_gap(a, b, c, d):
     """The least distance between segments ab and cd (sampled: the bays are short)."""
     return min(g.seg_distance(g.add(a, g.mul(g.sub(b, a), k / 20)), c, d) for k in range(21))
 
@@ -198,7 +198,7 @@ def finish_in_bay(m, level):
             shared = True
             continue
         for a, b in zip(other["points"], other["points"][1:]):
-            if _segment_gap(p0, p1, tuple(a), tuple(b)) < (other["width"] + BAY_W) / 2:
+            if segment_gap(p0, p1, tuple(a), tuple(b)) < (other["width"] + BAY_W) / 2:
                 return
     fin["at"] = r2(centre)
     fin["size"] = [BAY_W, fin["size"][1], fin["size"][2]]

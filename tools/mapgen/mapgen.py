@@ -261,10 +261,13 @@ def multiplayer(net, rng, stop_lanes):
 
 # A policeman stands at least this far from a tram line: half the tram's width and room.
 POLICE_TRAM_CLEARANCE = 3.0
+# Half a tram's length and width: its body reaches this far past each end of its line
+# and to each side of it.
+TRAM_HALF_LENGTH, TRAM_HALF_WIDTH = 7.5, 1.2
 
 
-def placed_traffic(net, rng, city, trams):
-    parked, police, tram_lines = [], [], []
+def parked_cars(net, rng):
+    parked = []
     plain = [s for s in net.streets if s.straight and s.limit <= 50 and s.length > 60]
     for k in range(8):
         st = rng.choice(plain)
@@ -276,28 +279,59 @@ def placed_traffic(net, rng, city, trams):
             continue
         parked.append({"name": f"parked_{k}", "at": r2(p), "yaw": g.yaw_of(h if side > 0 else g.mul(h, -1)),
                        "model": rng.randrange(9)})
+    return parked
+
+
+def _track_clear(roads, a, b):
+    """Whether a tram's body, running from a to b (and half a tram past each end), keeps
+    off every road of the file: the streets, the fuel forecourt, the parking bays."""
+    d = g.unit(g.sub(b, a))
+    ends = (g.add(a, g.mul(d, -TRAM_HALF_LENGTH)), g.add(b, g.mul(d, TRAM_HALF_LENGTH)))
+    for road in roads:
+        for p, q in zip(road["points"], road["points"][1:]):
+            p, q = tuple(p), tuple(q)
+            gap = min(lv.segment_gap(ends[0], ends[1], p, q), lv.segment_gap(p, q, ends[0], ends[1]))
+            if gap < road["width"] / 2 + TRAM_HALF_WIDTH + 0.3:
+                return False
+    return True
+
+
+def trams_and_police(net, roads, trams):
+    """Tram lines beside the boulevards, on the first side of the street their track keeps
+    clear of every road on; then the policemen, on junction corners clear of the trams."""
+    police, tram_lines = [], []
     if trams:
         # Not beside a tunnel: its walls stand where the track would run.
         lines = [s for s in net.streets if s.rank == 2 and s.straight and s.tunnel is None]
         for k, st in enumerate(lines[:3]):
             off = st.width / 2 + 3.5
-            a, h = g.point_at(st.pts, 5)
-            b, _ = g.point_at(st.pts, st.length - 5)
-            side = g.right_of(h)
-            line = [r2(g.add(a, g.mul(side, off))), r2(g.add(b, g.mul(side, off)))]
-            if not any(fu.on_any_road(net, q, 0.5) for q in map(tuple, line)):
-                tram_lines.append({"name": f"tram_{k}", "line": line, "speed": 5})
+            # A tram standing at an end of its line keeps its whole body short of the
+            # cross street, or it stands across that street's lanes.
+            reach = [max(o.width for o in net.at_node(n)) / 2 + TRAM_HALF_LENGTH + 2 for n in (st.a, st.b)]
+            a, h = g.point_at(st.pts, reach[0])
+            b, _ = g.point_at(st.pts, st.length - reach[1])
+            for side in (g.right_of(h), g.mul(g.right_of(h), -1)):
+                line = [r2(g.add(a, g.mul(side, off))), r2(g.add(b, g.mul(side, off)))]
+                if _track_clear(roads, tuple(line[0]), tuple(line[1])):
+                    tram_lines.append({"name": f"tram_{k}", "line": line, "speed": 5})
+                    break
+    # Where a tram's body goes: its line and half a tram past each end.
+    tram_reach = []
+    for t in tram_lines:
+        a, b = t["line"][0], t["line"][-1]
+        d = g.unit(g.sub(b, a))
+        tram_reach.append([g.add(a, g.mul(d, -TRAM_HALF_LENGTH)), g.add(b, g.mul(d, TRAM_HALF_LENGTH))])
     for k, n in enumerate(sorted(net.lights)[:2]):
         p = net.nodes[n]
         # On a corner of the junction, facing into it; not one a tram line runs past.
         for sx, sz in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
             corner, to = (p[0] + 9 * sx, p[1] + 9 * sz), (p[0] + 6 * sx, p[1] + 6 * sz)
-            if all(g.polyline_distance(q, t["line"]) >= POLICE_TRAM_CLEARANCE
-                   for q in (corner, to) for t in tram_lines):
+            if all(g.polyline_distance(q, reach) >= POLICE_TRAM_CLEARANCE
+                   for q in (corner, to) for reach in tram_reach):
                 break
         police.append({"name": f"police_{k}", "at": r2(corner), "yaw": g.yaw_of((-sx, -sz)),
                        "path": [r2(corner), r2(to)]})
-    return parked, police, tram_lines
+    return tram_lines, police
 
 
 def build(mid):
@@ -352,7 +386,7 @@ def build(mid):
     palette = PALETTES[spec["palette"]] if city else PALETTES["village"]
     buildings = fu.buildings_in_blocks(net, rng, blocks, palette, (8, 40) if city else (5, 9)) + tunnel_blocks
     trees = fu.scatter_trees(net, rng, 30 if city else 14, 5, 9 if city else 25, half - 5)
-    parked, police, trams = placed_traffic(net, rng, city, city and spec["trams"])
+    parked = parked_cars(net, rng)
 
     free_lane = lanes[0]
     free_spawn = {"at": r2(free_lane.at(free_lane.s0 + 10)[0]), "yaw": g.yaw_of(free_lane.at(free_lane.s0 + 10)[1])}
@@ -371,7 +405,7 @@ def build(mid):
         "bike_waypoints": bike_waypoints, "pavements": fu.pavements(net),
         "zones": zones, "fuel_points": fuel, "coins": coins, "puddles": puddles,
         "scenery": {"buildings": buildings, "trees": trees},
-        "parked_cars": parked, "trams": trams, "police": police,
+        "parked_cars": parked, "trams": [], "police": [],
         "free_spawn": free_spawn, "enter_spawn_points": enter,
         "levels": make_levels(mid, net, rng, stop_lanes, not city, not city and spec["snow"]),
         "multiplayer": multiplayer(net, rng, stop_lanes),
@@ -379,6 +413,7 @@ def build(mid):
     for level in m["levels"]:
         if level["route"] in (2, 4):  # the reverse-parking levels
             lv.finish_in_bay(m, level)
+    m["trams"], m["police"] = trams_and_police(net, m["roads"], city and spec["trams"])
     if mid == 13:
         m["challenge_levels"] = [mile_level(net, 402.34)]
     if mid == 11:
