@@ -71,9 +71,6 @@ const KnownFailure kKnownFailures[] = {
      "it can brake to their speed, this car reaches about 205 km/h of the 310 it needs (and "
      "is hit once); no car of the catalogue tried reaches its own target (the nearest: car "
      "3, 229 of 242)"},
-    {"Map01Exam",
-     "halfway, two traffic cars ahead, traffic0 and traffic1, each hold the other; it waits "
-     "for good at the back of their queue"},
     {"Map12Lesson2",
      "at 115 m it waits for good at a green head's stop line: past it traffic4 stands for "
      "good across its way in the junction, 4 m to the side of its line, held by nothing"},
