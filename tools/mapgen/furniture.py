@@ -16,7 +16,9 @@ def waypoints(net):
     node per turning movement."""
     out, first, last = [], {}, {}
     for lane in net.lanes():
-        step = 25.0 if lane.street.straight else 12.0
+        # Cars are put down on the nodes: a motorway's, far apart, carry the thin traffic
+        # of the open road rather than a town's.
+        step = 100.0 if lane.street.lanes > 1 else 25.0 if lane.street.straight else 12.0
         pts = g.resample(lane.part(lane.s0, lane.s1), step)
         names = [f"{lane.key}_{i}" for i in range(len(pts))]
         first[lane.key], last[lane.key] = names[0], names[-1]
