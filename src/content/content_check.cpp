@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -83,6 +84,16 @@ constexpr float kPoliceRoom = 0.6f;
 
 // Bodies closer than this to a building or a road count as clear of it (rounding).
 constexpr float kFootprintSlack = 0.05f;
+// A lane's line lies this far inside the road's edge at least: half a car's width.
+constexpr float kLaneRoom = 0.9f;
+// Lanes side by side lie this far apart at least, or the cars in them touch.
+constexpr float kLaneSpacing = 3.0f;
+
+std::string Metres(float m) {
+  std::ostringstream s;
+  s << std::round(m * 10) / 10 << " m";
+  return s.str();
+}
 
 class MapChecker {
  public:
@@ -102,6 +113,19 @@ class MapChecker {
  private:
   void Fault(const std::string& object, const std::string& why) {
     faults_.push_back(m_.source + ": " + object + ": " + why);
+  }
+
+  // How far inside the edge of the roads `p` lies (negative: off them).
+  float RoomOnRoad(const Vec3& p) const {
+    float best = -std::numeric_limits<float>::max();
+    for (const RoadSpec& r : m_.roads) {
+      float d = r.points.size() == 1 ? SegmentDistance(p, r.points[0], r.points[0])
+                                     : std::numeric_limits<float>::max();
+      for (size_t i = 0; i + 1 < r.points.size(); ++i)
+        d = std::min(d, SegmentDistance(p, r.points[i], r.points[i + 1]));
+      best = std::max(best, r.width / 2 - d);
+    }
+    return best;
   }
 
   bool OnRoad(const Vec3& p) const {
@@ -259,10 +283,43 @@ class MapChecker {
       else if (it->second != "interzis")
         Fault("network.one_way_entries." + e.name, "its wrong-way zone '" + e.wrong_way_zone + "' is not tagged interzis");
     }
+    CheckLaneLines();
     std::set<std::string> lanes;
     for (const auto& l : n.lanes) lanes.insert(l.name);
     for (const auto& c : n.lane_checks)
       if (!lanes.count(c.lane)) Fault("network.lane_checks." + c.name, "its lane '" + c.lane + "' is not a lane of the network");
+  }
+
+  // Traffic drives along its lanes' nodes: each with room for a car on the road surface,
+  // and, but inside a junction where lanes meet, clear of the nodes of every other lane
+  // (a street of two lanes each way narrower than its lanes, say, puts them on top of each
+  // other or over the kerb).
+  void CheckLaneLines() {
+    const std::vector<WaypointSpec>& w = m_.network.waypoints;
+    for (const WaypointSpec& node : w) {
+      const float room = RoomOnRoad(node.position);
+      if (room < 0)
+        Fault("network.waypoints." + node.name, "lies off the roads at " + Where(node.position));
+      else if (room < kLaneRoom)
+        Fault("network.waypoints." + node.name,
+              "lies " + Metres(room) + " inside the road's edge at " + Where(node.position) +
+                  ": a car in its lane runs off the road");
+    }
+    const auto linked = [](const WaypointSpec& a, const WaypointSpec& b) {
+      return std::find(a.next.begin(), a.next.end(), b.name) != a.next.end() ||
+             std::find(b.next.begin(), b.next.end(), a.name) != b.next.end();
+    };
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (w[i].is_intersection) continue;
+      for (size_t j = i + 1; j < w.size(); ++j) {
+        if (w[j].is_intersection || linked(w[i], w[j])) continue;
+        const float d = SegmentDistance(w[i].position, w[j].position, w[j].position);
+        if (d < kLaneSpacing)
+          Fault("network.waypoints." + w[i].name,
+                "lies " + Metres(d) + " from waypoint '" + w[j].name +
+                    "' of another lane: cars in the two lanes touch");
+      }
+    }
   }
 
   // Spawn, GPS points and finish of a level: on the roads and drivable in a line.

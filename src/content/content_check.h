@@ -3,7 +3,8 @@
 // exam; every spawn, GPS point and finish lies on a road, and the car can drive the
 // straight line between consecutive GPS points (and on to the finish) without leaving the
 // roads; every waypoint's successors exist and none is a dead end unless marked
-// "despawn"; names and coin ids are unique; zone tags are ones the game knows; the
+// "despawn"; every waypoint lies on a road with room for a car, and away from the nodes of
+// the lanes beside it; names and coin ids are unique; zone tags are ones the game knows; the
 // multiplayer level has eight start points on roads; everything lies on the ground square.
 //
 // Each fault reads "FILE: OBJECT: reason". A file that cannot be read or parsed gives its

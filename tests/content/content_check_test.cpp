@@ -97,6 +97,17 @@ TEST(ContentCheck, EachFaultIsFoundAndNamed) {
        "network.waypoints.n4", "dead end"},
       {"waypoint name twice", [](json& m) { m["network"]["waypoints"][2]["name"] = "n0"; },
        "network.waypoints.n0", "used twice"},
+      // A lane laid too far out for its road, as an outer lane of a street of two lanes each
+      // way with the road surface of one.
+      {"lane at the road's edge", [](json& m) { m["network"]["waypoints"][1]["at"] = {3.5, 60}; },
+       "network.waypoints.n1", "inside the road's edge"},
+      {"lane off the road", [](json& m) { m["network"]["waypoints"][1]["at"] = {30, 60}; },
+       "network.waypoints.n1", "lies off the roads"},
+      // Two lanes laid over each other, as the inner lanes of such a street too narrow for
+      // them.
+      {"lanes on top of each other",
+       [](json& m) { m["network"]["waypoints"][8]["at"] = {0.5, 60}; }, "network.waypoints.n1",
+       "from waypoint 's3' of another lane"},
       {"road name twice", [](json& m) { m["roads"][1]["name"] = "road_main"; }, "roads[1]",
        "used twice"},
       {"level zone name twice",

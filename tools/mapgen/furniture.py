@@ -16,7 +16,9 @@ def waypoints(net):
     node per turning movement."""
     out, first, last = [], {}, {}
     for lane in net.lanes():
-        step = 25.0 if lane.street.straight else 12.0
+        # Cars are put down on the nodes: a motorway's, far apart, carry the thin traffic
+        # of the open road rather than a town's.
+        step = 100.0 if lane.street.lanes > 1 else 25.0 if lane.street.straight else 12.0
         pts = g.resample(lane.part(lane.s0, lane.s1), step)
         names = [f"{lane.key}_{i}" for i in range(len(pts))]
         first[lane.key], last[lane.key] = names[0], names[-1]
@@ -169,8 +171,7 @@ def tunnels(net):
         if st.tunnel is None:
             continue
         s0, s1 = st.tunnel
-        for d in ([1] if st.oneway else [1, -1]):
-            lane = net.lane(st, d)
+        for lane in [l for l in net.lanes() if l.street is st]:
             a, b = sorted((lane.street_s(s0), lane.street_s(s1)))
             mid, h = lane.at((a + b) / 2)
             zones.append({"name": f"tunnel_{lane.key}", "tag": "tunnel_lights", **box(mid, h, [LANE_W, 4, b - a])})
@@ -240,12 +241,16 @@ def pavements(net):
 def scatter_trees(net, rng, spacing, near, far, limit_half):
     out = []
     for st in net.streets:
+        # Beyond a motorway's first 1500 m the trees come from a generator of their own, so
+        # that its length leaves the rest of the map as it is.
+        own = random.Random(f"trees {st.name}")
         for s in range(10, int(st.length), spacing):
-            if rng.random() < 0.35:
+            r = own if st.lanes > 1 and s >= 1500 else rng
+            if r.random() < 0.35:
                 continue
             c, d = g.point_at(st.pts, s)
-            k = rng.choice((-1, 1))
-            p = g.add(c, g.mul(g.right_of(d), k * (st.width / 2 + rng.uniform(near, far))))
+            k = r.choice((-1, 1))
+            p = g.add(c, g.mul(g.right_of(d), k * (st.width / 2 + r.uniform(near, far))))
             if abs(p[0]) < limit_half and abs(p[1]) < limit_half and not on_any_road(net, p, 3):
                 out.append(r2(p))
     return out

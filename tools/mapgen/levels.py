@@ -14,7 +14,9 @@ def walk(net, rng, start, target, max_turns=99, straight_only=False):
     lanes, seen, total, turns = [start], {start.start_node, start.end_node}, start.s1 - start.s0, 0
     while total < target:
         cur = lanes[-1]
-        options = [(o, c) for o, c in net.movements(cur) if o.street is not cur.street and o.end_node not in seen]
+        # A learner keeps to the outer lane: routes never take a motorway's inner one.
+        options = [(o, c) for o, c in net.movements(cur)
+                   if o.street is not cur.street and o.end_node not in seen and o.k == 0]
         if straight_only or turns >= max_turns:
             options = [(o, c) for o, c in options if net.turn_side(cur, o) == 0]
         if not options:
@@ -77,7 +79,7 @@ def features(net, route, stop_lanes):
 
 def plan(net, rng, stop_lanes, want, tries=400):
     """The best of many random routes for what a level wants."""
-    starts = [l for l in net.lanes() if not l.street.oneway and l.s1 - l.s0 >= 50 and l.street.limit < 90]
+    starts = [l for l in net.outer_lanes() if not l.street.oneway and l.s1 - l.s0 >= 50 and l.street.limit < 90]
     best, best_score = None, -1e9
     for _ in range(tries):
         start = want.get("start") or rng.choice(starts)
@@ -108,7 +110,7 @@ def gps_points(net, route):
         if i + 1 < len(route.lanes):
             nxt = route.lanes[i + 1]
             for o, corner in net.movements(lane):
-                if o is nxt or (o.street is nxt.street and o.d == nxt.d):
+                if o.same(nxt):
                     pts += corner
     out = []
     for p in pts:

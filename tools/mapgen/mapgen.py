@@ -29,7 +29,7 @@ NAMES = ["SAN FRANCISCO", "GENEVE", "MILANO", "MUNCHEN", "ITALIAN LAKES", "LOS A
 # Cities: grid size, block sizes, boulevard rows, one-way columns, trams, a highway leaving
 # the grid (length, for the long straights the challenges need), a tunnel and a railway.
 CITIES = {
-    0: dict(cols=5, rows=4, bx=130, bz=110, boulevards=[1], oneway=[3], trams=True, highway=1500, tunnel=True, railway=False, palette="pastel"),
+    0: dict(cols=5, rows=4, bx=130, bz=110, boulevards=[1], oneway=[3], trams=True, highway=2500, tunnel=True, railway=False, palette="pastel"),
     1: dict(cols=5, rows=4, bx=120, bz=100, boulevards=[0], oneway=[1], trams=True, highway=0, tunnel=False, railway=True, palette="stone"),
     2: dict(cols=6, rows=4, bx=110, bz=100, boulevards=[2], oneway=[1, 4], trams=True, highway=0, tunnel=True, railway=False, palette="ochre"),
     3: dict(cols=5, rows=5, bx=120, bz=110, boulevards=[2], oneway=[0, 4], trams=True, highway=0, tunnel=False, railway=True, palette="stone"),
@@ -90,7 +90,10 @@ def build_city(mid, c, net, rng):
             net.lights.add(name)
     if c["highway"]:
         net.node("hw_end", (x0 - c["highway"], z0 + (rows - 1) * bz))
-        net.street("highway", f"n0_{rows - 1}", "hw_end", width=10, limit=120 if mid == 0 else 100, rank=3)
+        # Map 0's is a motorway, two lanes each way, for the top speed run on it.
+        two = mid == 0
+        net.street("highway", f"n0_{rows - 1}", "hw_end", width=15 if two else 10,
+                   limit=120 if mid == 0 else 100, rank=3, lanes=2 if two else 1)
     blocks = [(x0 + i * bx, z0 + j * bz, x0 + (i + 1) * bx, z0 + (j + 1) * bz)
               for i in range(cols - 1) for j in range(rows - 1)]
     return blocks
@@ -147,7 +150,8 @@ def furnish_streets(mid, net, rng, city, spec):
             st.railway = st.length / 2 + 10
             st.take(st.railway - 48, st.railway + 16)
     for st in net.streets:
-        if st.oneway or st.limit >= 90 or not st.straight or st.length < 90:
+        # No crossing over a motorway (two lanes each way) nor a fast road.
+        if st.oneway or st.lanes > 1 or st.limit >= 90 or not st.straight or st.length < 90:
             continue
         mid_s = st.length / 2
         if rng.random() < 0.4 and st.free(mid_s - 9, mid_s + 9):
@@ -188,7 +192,7 @@ def make_levels(mid, net, rng, stop_lanes, region, snow):
         want = dict(WANTS[k])
         extra, hour, weather = [], *wx[k]
         if mid == 0 and k == 3:  # Top Speed Run: the whole highway
-            want.update(start=net.lane(street_named(net, "highway"), 1), length=(1300, 1600), straight=True)
+            want.update(start=net.lane(street_named(net, "highway"), 1), length=(1300, 2600), straight=True)
             hour, weather = 13.0, "sunny"
         if mid == 8 and k == 3:  # Top Speed Camera: cameras along the long spur
             lane = net.lane(street_named(net, "spur"), 1)
@@ -231,7 +235,7 @@ def open_trapped_corners(net):
     changed = True
     while changed:
         changed = False
-        for lane in net.lanes():
+        for lane in net.outer_lanes():
             if not net.movements(lane):
                 for st in net.at_node(lane.end_node):
                     if st.oneway:
@@ -353,7 +357,8 @@ def build(mid):
     rails, beacons = fu.railways(net, half)
     entries, wrong = fu.oneways(net)
     tunnel_zones, tunnel_blocks = fu.tunnels(net)
-    lanes = [l for l in net.lanes() if l.street.tunnel is None]
+    # Cameras, coins, puddles and the entry points stand in the outer lanes.
+    lanes = [l for l in net.outer_lanes() if l.street.tunnel is None]
 
     zones = stops + fu.limits(net) + fu.solid_lines(net) + tunnel_zones
     cams = [l for l in lanes if l.street.limit >= 70]

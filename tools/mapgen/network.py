@@ -6,6 +6,11 @@ A street runs between two nodes along a polyline. Lanes keep to the driving side
 right of the direction of travel, or on the left where the map drives on the left.
 Lanes end a setback before each intersection (where the stop line is) and are joined
 across it by one corner waypoint per turning movement.
+
+A two-way street may carry two lanes each way (a motorway): the outer lane, by the kerb,
+is the street's lane as on any other street; the inner one, beside the middle, is for
+passing and for turns to the far side. Only straight-on movements and turns to the far
+side lead into or out of an inner lane, so that no turn cuts across the other lane.
 """
 import math
 
@@ -24,9 +29,13 @@ def box(p, d, size):
 
 
 class Street:
-    def __init__(self, name, a, b, pts, width=8.0, oneway=False, limit=50, rank=1):
+    def __init__(self, name, a, b, pts, width=8.0, oneway=False, limit=50, rank=1, lanes=1):
+        if lanes not in (1, 2) or (oneway and lanes != 1):
+            raise ValueError(f"street {name}: {lanes} lanes each way; a street has one, or two "
+                             f"when it runs both ways")
         self.name, self.a, self.b, self.pts = name, a, b, pts
         self.width, self.oneway, self.limit, self.rank = width, oneway, limit, rank
+        self.lanes = lanes
         self.length = g.polyline_length(pts)
         self.features = []  # (s0, s1) stretches already used by furniture
         self.crossing = None  # centre arc length of a pedestrian crossing
@@ -45,19 +54,25 @@ class Street:
 
 
 class Lane:
-    """One direction of travel along a street: d = +1 from a to b, -1 from b to a."""
+    """One lane of travel along a street: d = +1 from a to b, -1 from b to a; k counts the
+    lanes of that direction from the kerb (0 the outer lane, 1 the inner one)."""
 
-    def __init__(self, net, street, d):
-        self.street, self.d = street, d
+    def __init__(self, net, street, d, k=0):
+        self.street, self.d, self.k = street, d, k
         self.start_node = street.a if d > 0 else street.b
         self.end_node = street.b if d > 0 else street.a
         centre = street.pts if d > 0 else list(reversed(street.pts))
-        off = 0.0 if street.oneway else street.width / 4
+        # Each lane in the middle of its share of its half of the road.
+        off = 0.0 if street.oneway else street.width * (2 * (street.lanes - k) - 1) / (4 * street.lanes)
         self.centre = centre
         self.line = g.offset(centre, off * net.side)
         self.s0 = net.setback(self.start_node)
         self.s1 = street.length - net.setback(self.end_node)
-        self.key = f"{street.name}_{'f' if d > 0 else 'r'}"
+        self.key = f"{street.name}_{'f' if d > 0 else 'r'}" + (f"{k + 1}" if k else "")
+
+    def same(self, other):
+        """Whether `other` is this lane (lanes are made afresh by each look at the net)."""
+        return other.street is self.street and other.d == self.d and other.k == self.k
 
     def street_s(self, s):
         """Arc length along the street (a to b) of arc length s along this lane."""
@@ -99,12 +114,20 @@ class Net:
         return max(s.width for s in streets) / 2 + 3.0
 
     def lanes(self):
+        """Every lane: the outer lanes street by street, then the inner lanes (so that a map
+        without them lists its lanes as it always has)."""
         out = []
         for s in self.streets:
             out.append(Lane(self, s, 1))
             if not s.oneway:
                 out.append(Lane(self, s, -1))
+        for s in self.streets:
+            if s.lanes > 1:
+                out += [Lane(self, s, 1, 1), Lane(self, s, -1, 1)]
         return out
+
+    def outer_lanes(self):
+        return [l for l in self.lanes() if l.k == 0]
 
     def lanes_from(self, n):
         return [l for l in self.lanes() if l.start_node == n]
@@ -112,9 +135,9 @@ class Net:
     def lanes_into(self, n):
         return [l for l in self.lanes() if l.end_node == n]
 
-    def lane(self, street, d):
+    def lane(self, street, d, k=0):
         for l in self.lanes():
-            if l.street is street and l.d == d:
+            if l.street is street and l.d == d and l.k == k:
                 return l
         return None
 
@@ -125,6 +148,12 @@ class Net:
         outs = self.lanes_from(n)
         if len(self.at_node(n)) > 1:
             outs = [o for o in outs if o.street is not into.street]
+        else:  # turning round at a road's end, each lane into its own of the way back
+            outs = [o for o in outs if o.k == into.k]
+        if into.k or any(o.k for o in outs):
+            kept = [o for o in outs if o.street is into.street or
+                    ((into.k == 0 and o.k == 0) or self.turn_side(into, o) in (0, -self.side))]
+            outs = kept or [o for o in outs if o.k == 0]
         res = []
         e, he = into.at(into.s1)
         for o in outs:

@@ -116,6 +116,8 @@ void Autopilot::Plan() {
   // the signals and the speed) where the arcs pass them.
   path_ = line.Rounded(corner_radius);
   features_ = FindRoadFeatures(world(), path_, half_width_ + 0.3f);
+  // The middle of the road is on the left where traffic keeps right.
+  second_lanes_ = FindSecondLanes(world(), path_, DrivesOnTheLeft() ? 1 : -1);
   corners_.clear();
   for (PathCorner c : line.Corners(25)) {
     c.s = path_.Project(line.PointAt(c.s)).s;

@@ -22,7 +22,10 @@
 // straight with no solid line, junction or road furniture, when the other lane lies free
 // far enough for the whole pass at the speeds of the car passed and of what comes the
 // other way; it pulls back in with room in front of the passed car, and drops back behind
-// it should something come the other way before it is alongside.
+// it should something come the other way before it is alongside. Where a second lane runs
+// beside its own the same way (a motorway), it passes by that lane instead and never by the
+// oncoming one: it pulls out when no car in that lane would be caught up during the pass
+// and none comes up from behind faster, and comes back in as on any road.
 #pragma once
 
 #include <limits>
@@ -123,6 +126,9 @@ class Autopilot : public engine::Component {
   const std::string& WaitingFor() const { return waiting_for_; }
   bool ReverseParking() const { return reverse_parking_; }
   bool FlatOut() const { return flat_out_; }
+  // The offset to the right of the path of a second lane beside the car's own going its
+  // way at `s` (negative: to the left); 0 where there is none.
+  float SecondLaneAt(float s) const;
   // The name of what stood nearest in the car's way at the last look; empty if nothing.
   const std::string& Obstacle() const { return obstacle_; }
   // The target speed of the last frame, km/h (negative while reversing).
@@ -207,8 +213,13 @@ class Autopilot : public engine::Component {
   // finish and of the end of the route.
   bool PassableStretch(float from, float to, bool through_junctions = false) const;
   // Whether anything but the car being passed stands or comes in the other lane between
-  // `from` and `to` along the path.
-  bool OtherLaneTaken(float from, float to) const;
+  // `from` and `to` along the path; with `moving_judged_apart`, traffic cars that move
+  // do not count (OtherLaneFreeFor weighs where they will be).
+  bool OtherLaneTaken(float from, float to, bool moving_judged_apart = false) const;
+  // The stretch of a second lane going the car's way that `s` lies in, or null.
+  const SecondLane* SecondLaneStretch(float s) const;
+  // Whether a second lane going its way runs beside the car's own all along `from`..`to`.
+  bool SecondLaneAlong(float from, float to) const;
   // Whether anything but the car being passed stands in the car's own lane between `from`
   // and `to` along the path.
   bool OwnLaneTaken(float from, float to) const;
@@ -253,6 +264,7 @@ class Autopilot : public engine::Component {
   Phase phase_ = Phase::Preparing;
   RoutePath path_;
   std::vector<RoadFeature> features_;
+  std::vector<SecondLane> second_lanes_;  // where a lane beside its own goes its way too
   bool planned_ = false;
   bool took_wheel_ = false;
   bool took_wheels_ = false;  // the on-screen wheels have been found and held

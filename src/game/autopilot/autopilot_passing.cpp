@@ -1,6 +1,7 @@
 // The autopilot's passing: going round something that stands in its lane for good, and
 // passing slower moving traffic by the other lane where that is allowed and stays free
-// for the whole pass.
+// for the whole pass. On a road with a second lane going its way, the other lane is that
+// one, never the oncoming lane.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,11 +19,28 @@
 using namespace autopilot_local;
 
 float Autopilot::OvertakeSide() const {
+  if (const SecondLane* lane = SecondLaneStretch(s_)) return lane->offset;
   return DrivesOnTheLeft() ? overtake_lane_offset : -overtake_lane_offset;
 }
 
-bool Autopilot::OtherLaneTaken(float from, float to) const {
-  return LaneTaken(from, to, OvertakeSide(), 1.6f, false);
+const SecondLane* Autopilot::SecondLaneStretch(float s) const {
+  for (const SecondLane& lane : second_lanes_)
+    if (s >= lane.from && s <= lane.to) return &lane;
+  return nullptr;
+}
+
+float Autopilot::SecondLaneAt(float s) const {
+  const SecondLane* lane = SecondLaneStretch(s);
+  return lane ? lane->offset : 0;
+}
+
+bool Autopilot::SecondLaneAlong(float from, float to) const {
+  const SecondLane* lane = SecondLaneStretch(from);
+  return lane && lane->to >= to;
+}
+
+bool Autopilot::OtherLaneTaken(float from, float to, bool moving_judged_apart) const {
+  return LaneTaken(from, to, OvertakeSide(), 1.6f, false, moving_judged_apart);
 }
 
 bool Autopilot::OwnLaneTaken(float from, float to) const {
@@ -128,6 +146,9 @@ void Autopilot::PassStanding(float dt, float ahead) {
 }
 
 bool Autopilot::MayOvertake(float from, float to) const {
+  // Begun beside a second lane going its way, the pass is over before that lane ends: it
+  // would otherwise finish in the oncoming lane.
+  if (SecondLaneStretch(from) && !SecondLaneAlong(from, to + 20)) return false;
   // Flat out the lights and signs are not judged, and a pass needs no more than a straight;
   // otherwise no furniture may stand along it either. Never over a solid line nor through
   // a junction.
@@ -177,6 +198,8 @@ void Autopilot::CarryOnOvertaking(const engine::GameObject& passed_object, Targe
   const float rear = path_.Project(first->transform().Position(), s_).s - HalfLengthOf(first_car);
   const float front = s_ + half_length_;
   const float side = OvertakeSide();
+  // Beside a second lane going its way, cars moving in it are judged by where they will be.
+  const bool two_lanes = SecondLaneStretch(s_) != nullptr;
   // Across from its lane so far, and the end of the way back that keeps it there.
   const float across = std::clamp(LateralOffset(s_) / side, 0.0f, 1.0f);
   const auto back_from_here = [&] {
@@ -202,7 +225,7 @@ void Autopilot::CarryOnOvertaking(const engine::GameObject& passed_object, Targe
     const PassPlan plan = PlanPass(gain, v, std::max(u, first_u), overtake_speed_);
     const bool unsafe = plan.seconds == kInfinity ||
                         !OtherLaneFreeFor(plan.length, plan.seconds, plan.speed) ||
-                        OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f));
+                        OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f), two_lanes);
     if (unsafe && front - rear + 3 < gain) {
       overtake_in_ramp_ = std::max(overtake_ramp_, 12.0f);
       overtake_to_ = back_from_here();
@@ -242,8 +265,9 @@ bool Autopilot::PassTheNextToo(float at, float u) {
     return false;
   const float gain = n.s + HalfLengthOf(n.car) + half_length_ + pass_room + n_u - s_;
   const PassPlan plan = PlanPass(gain, v, std::max(u, n_u), overtake_speed_);
+  const bool two_lanes = SecondLaneStretch(s_) != nullptr;
   if (plan.seconds == kInfinity || n.car->trailer.get() || !MayOvertake(s_, s_ + plan.length) ||
-      OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f)) ||
+      OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f), two_lanes) ||
       !OtherLaneFreeFor(plan.length, plan.seconds, plan.speed))
     return false;
   overtaking_ = const_cast<engine::GameObject*>(&ObjectUnderItsRoot(n.car->game_object()));
@@ -307,9 +331,10 @@ void Autopilot::StartOvertaking(float ahead, float pass_kmh) {
   overtaking_ = const_cast<engine::GameObject*>(&ObjectUnderItsRoot(lead->game_object()));
   overtake_first_ = const_cast<engine::GameObject*>(&other);
   // Nothing standing where it comes back in, and the other lane free for the whole pass.
+  const bool two_lanes = SecondLaneStretch(s_) != nullptr;
   const float back_in_from = lead_s + HalfLengthOf(lead) + 1.5f;
   const bool room_ahead = !LaneTaken(back_in_from, to + 20, 0, 1.0f, true, true);
-  const bool lane_free = !OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f)) &&
+  const bool lane_free = !OtherLaneTaken(s_ - 5, s_ + std::min(plan.length, 200.0f), two_lanes) &&
                          OtherLaneFreeFor(plan.length, plan.seconds, plan.speed);
   if (!room_ahead || !lane_free) {
     overtaking_.reset();
@@ -369,20 +394,32 @@ bool Autopilot::OtherLaneFreeFor(float length, float seconds, float speed_mps) c
   const float side = OvertakeSide();
   const engine::GameObject* passed = overtaking_.get();
   const engine::GameObject& me = RootOf(game_object());
+  // A second lane going our way carries traffic that drives on during the pass: what is
+  // ahead in it counts by where it will be, and what comes up behind from farther back.
+  const bool two_lanes = SecondLaneStretch(s_) != nullptr;
+  const float v = std::max(controller_->vehicleSpeed_Km / 3.6f, 0.0f);
   for (const AI_Car* car : world().FindObjectsOfType<AI_Car>()) {
     const engine::GameObject& o = car->game_object();
     if (&RootOf(o) == &me) continue;
     if (passed && (IsUnder(o, *passed) || IsUnder(*passed, o))) continue;
     const PathProjection at = path_.Project(o.transform().Position(), s_);
     const float ahead = at.s - s_;
-    if (ahead < -60 || ahead > pass_sight || std::fabs(at.lateral - side) > 2.6f) continue;
+    const float w = std::max(car->current_speed, 0.0f);
+    const float behind_reach = two_lanes ? std::max(60.0f, (w - v) * seconds + 30) : 60.0f;
+    if (ahead < -behind_reach || ahead > pass_sight || std::fabs(at.lateral - side) > 2.6f)
+      continue;
     const engine::Vec3 heading = Flat(o.transform().Forward()).Normalized();
     const float along = engine::Dot(heading, path_.DirectionAt(at.s));
-    const float w = std::max(car->current_speed, 0.0f);
     if (along < -0.5f) {
       // Coming the other way: where it will be by the end of the pass, and a margin more.
       if (ahead < -half_length_) continue;
       if (ahead < length + w * seconds + oncoming_margin_seconds * (w + speed_mps)) return false;
+    } else if (along > 0.5f && two_lanes) {
+      // Caught up with before the pass is done, or faster and alongside or coming up
+      // from behind.
+      const float room = HalfLengthOf(car) + half_length_ + pass_room;
+      if (ahead > -10 && ahead + w * seconds < length + room) return false;
+      if (ahead < room && w > v && -ahead < (w - v) * seconds + room) return false;
     } else if (along > 0.5f) {
       // Going our way in that lane: in the way if slower, or about to pass us itself.
       if (ahead > -10 && ahead < length + 20 && w < speed_mps + 1) return false;

@@ -32,6 +32,10 @@ bool IsBarrierOf(const CaleFerata& railway, const Barrier* b) {
 constexpr float kOtherLaneReach = 6.0f;
 // How far a junction reaches along the road either side of a node inside it.
 constexpr float kJunctionHalfDepth = 9.0f;
+// How far across from the path a lane beside it lies: a lane's width, give or take.
+constexpr float kSecondLaneNearest = 2.5f, kSecondLaneFarthest = 5.0f;
+// Stretches of a lane this close along the path are one lane (rounding of the nodes).
+constexpr float kSecondLaneGap = 1.0f;
 
 class Finder {
  public:
@@ -235,5 +239,40 @@ std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const Rout
   std::vector<RoadFeature> out = std::move(finder.out);
   std::stable_sort(out.begin(), out.end(),
                    [](const RoadFeature& a, const RoadFeature& b) { return a.s < b.s; });
+  return out;
+}
+
+std::vector<SecondLane> FindSecondLanes(const engine::World& world, const RoutePath& path,
+                                        int toward_middle) {
+  std::vector<SecondLane> found;
+  if (path.Empty()) return found;
+  const auto beside = [&](const PathProjection& p) {
+    const float across = p.lateral * static_cast<float>(toward_middle);
+    return across >= kSecondLaneNearest && across <= kSecondLaneFarthest;
+  };
+  for (const Waypoint* node : world.FindObjectsOfType<Waypoint>()) {
+    const Waypoint* next = node->Next(0);
+    if (node->is_intersection || !next || next->is_intersection) continue;
+    const engine::Vec3 a = node->transform().Position(), b = next->transform().Position();
+    const PathProjection pa = path.Project(a), pb = path.Project(b);
+    const float flat = std::hypot(b.x - a.x, b.z - a.z);
+    // Along the path, the way the car goes, and beside it at both ends.
+    if (flat < 1 || pb.s - pa.s < 0.95f * flat || !beside(pa) || !beside(pb)) continue;
+    found.push_back({pa.s, pb.s, 0.5f * (pa.lateral + pb.lateral)});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const SecondLane& x, const SecondLane& y) { return x.from < y.from; });
+  std::vector<SecondLane> out;
+  for (const SecondLane& l : found) {
+    if (!out.empty() && l.from <= out.back().to + kSecondLaneGap) {
+      SecondLane& last = out.back();
+      // The offset weighed by length, so one odd node does not move the lane.
+      const float w0 = last.to - last.from, w1 = l.to - l.from;
+      last.offset = (last.offset * w0 + l.offset * w1) / std::max(w0 + w1, 1e-3f);
+      last.to = std::max(last.to, l.to);
+    } else {
+      out.push_back(l);
+    }
+  }
   return out;
 }

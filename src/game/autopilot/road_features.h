@@ -71,6 +71,20 @@ struct RoadFeature {
 std::vector<RoadFeature> FindRoadFeatures(const engine::World& world, const RoutePath& path,
                                           float lane_half_width);
 
+// A stretch of the path along which a second lane runs beside the car's own and goes its
+// way (a motorway's inner lane), `offset` metres to the right of the path (negative: left).
+struct SecondLane {
+  float from = 0, to = 0;
+  float offset = 0;
+};
+
+// Where the traffic's network runs a lane beside the path on the side `toward_middle` (-1
+// left, +1 right), 2.5 to 5 m across from it and heading the same way: the stretches from
+// one of its nodes to the next, merged, in order along the path. Nodes inside a junction
+// are no lane.
+std::vector<SecondLane> FindSecondLanes(const engine::World& world, const RoutePath& path,
+                                        int toward_middle);
+
 // A box zone on an object: centre, half size and rotation in the world (no box: a point).
 struct ZoneBox {
   engine::Vec3 centre;

@@ -2,7 +2,9 @@
 // car by the other lane when that lies free for the whole pass; it stays behind while a
 // car comes the other way too near, a solid line runs between the lanes or a junction
 // crosses the road where it would pass; and a car that comes the other way once it has
-// pulled out makes it drop back behind the slow car.
+// pulled out makes it drop back behind the slow car. On a road with two lanes each way it
+// passes by the second lane of its own way, whatever comes along the far lanes, and not
+// while a car comes up fast behind it in that lane.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -204,6 +206,92 @@ TEST_F(AutopilotOvertake, DropsBackWhenACarComesTheOtherWayAfterItPulledOut) {
   EXPECT_GT(closest_to_oncoming, 2.5f);
   // Back in its lane behind the slow car as the other one went by.
   EXPECT_GT(leftmost_before_oncoming, kOtherLaneX + 1.5f);
+}
+
+// Two lanes each way: the car's own at x = 0, the second of its way (the inner lane) at
+// -3.75, the oncoming lanes beyond at -7.5 and -11.25. Only the network tells the inner lane
+// from an oncoming one.
+constexpr float kInnerLaneX = -3.75f, kFarInnerLaneX = -7.5f;
+
+struct TwoLaneCase {
+  const char* what;
+  float oncoming_x;        // a car coming the other way from z = 10 in this lane; 0: none
+  float fast_from_behind;  // m behind the start a car comes up the inner lane at 15 m/s; 0: none
+};
+
+void PrintTo(const TwoLaneCase& c, std::ostream* out) { *out << c.what; }
+
+class AutopilotOnTwoLanes : public AutopilotOvertake,
+                            public ::testing::WithParamInterface<TwoLaneCase> {
+ protected:
+  void SetUp() override {
+    AutopilotOvertake::SetUp();
+    // The inner lane's nodes, every 20 m northwards along the whole straight.
+    for (int i = 0; i <= 20; ++i) {
+      content::WaypointSpec w{.name = "inner" + std::to_string(i),
+                              .position = {kInnerLaneX, 0, kStartZ + 30 - 20.0f * i}};
+      if (i < 20) w.next = {"inner" + std::to_string(i + 1)};
+      lesson.network.waypoints.push_back(w);
+    }
+  }
+};
+
+TEST_P(AutopilotOnTwoLanes, PassesByTheInnerLaneOnlyWhenNothingComesUpInIt) {
+  const TwoLaneCase c = GetParam();
+  AI_Car* fast = nullptr;
+  bool placed = false;
+  float leftmost_with_fast_behind = 0, closest_to_fast = 1e9f;
+  ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
+    const engine::Vec3 me = main->vehicle->transform().Position();
+    if (!placed) {
+      placed = true;
+      if (c.oncoming_x != 0) oncoming = Car("oncoming", c.oncoming_x, 10, 198, 5.5f);
+      if (c.fast_from_behind > 0) {
+        // Coming at its speed already, not pulling away from rest.
+        fast = Car("fast", kInnerLaneX, kStartZ + c.fast_from_behind, -198, 15);
+        if (fast) fast->current_speed = 15;
+      }
+    }
+    if (fast && fast->game_object().ActiveInHierarchy()) {
+      const engine::Vec3 f = fast->transform().Position();
+      if (f.z > me.z - 5) leftmost_with_fast_behind = std::min(leftmost_with_fast_behind, me.x);
+      closest_to_fast = std::min(closest_to_fast, engine::Distance(f, me));
+    }
+  }));
+  EXPECT_NEAR(autopilot->SecondLaneAt(20), kInnerLaneX, 0.2f) << "the inner lane was not found";
+  ExpectWonCleanly();
+  EXPECT_FALSE(Shown("Crashed!\n-150 XP")) << Messages();
+  // Passed by the inner lane, and never out into the oncoming lanes.
+  EXPECT_TRUE(overtook);
+  EXPECT_LT(leftmost, kInnerLaneX + 1);
+  EXPECT_GT(leftmost, kInnerLaneX - 1.2f) << "it went into the oncoming lanes";
+  const engine::Vec3 me = main->vehicle->transform().Position();
+  EXPECT_LT(me.z, slow->transform().Position().z - 10);
+  if (c.fast_from_behind > 0) {
+    EXPECT_GT(leftmost_with_fast_behind, -1.0f) << "it pulled out in front of the fast car";
+    EXPECT_GT(closest_to_fast, 2.5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutopilotOnTwoLanes,
+    ::testing::Values(
+        // As near as the car that holds it back on a road of one lane each way, but in the
+        // oncoming inner lane, beyond the one it passes by.
+        TwoLaneCase{"OncomingInTheFarLanes", kFarInnerLaneX, 0},
+        // Behind the car as it starts, and fast enough to be alongside before a pass is done.
+        TwoLaneCase{"FastCarComingUpTheInnerLane", 0, 45}),
+    [](const ::testing::TestParamInfo<TwoLaneCase>& info) {
+      return std::string(info.param.what);
+    });
+
+TEST_F(AutopilotOvertake, FindsNoSecondLaneOnARoadOfOneLaneEachWay) {
+  // The lanes of the slow car and of a car coming the other way are the only ones.
+  ASSERT_NO_FATAL_FAILURE(DriveBehindASlowCar([&] {
+    if (!oncoming) oncoming = Car("oncoming", kOtherLaneX, kFinishZ - 10, 198, 5.5f);
+  }, 1));
+  EXPECT_EQ(autopilot->SecondLaneAt(20), 0);
+  EXPECT_EQ(autopilot->SecondLaneAt(100), 0);
 }
 
 }  // namespace
