@@ -47,6 +47,10 @@ std::string DoingOf(const A& a) {
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.1f m/s", body ? body->Velocity().Length() : 0.0f);
   out = speed;
+  // Which way it faces tells a car turning in a junction from one waiting to enter it.
+  char heading[32];
+  std::snprintf(heading, sizeof heading, ", heading %.0f", a.transform().EulerAngles().y);
+  out += heading;
   if (a.obstacle) {
     out += ", sensor holds " + std::to_string(a.obstacles_in_front.size());
     std::string held;
@@ -55,7 +59,9 @@ std::string DoingOf(const A& a) {
     if (!held.empty()) out += " (" + held + ")";
   }
   if (a.braking_for) out += ", braking for " + NameOf(a.braking_for);
-  if (a.yielding_to) out += ", giving way to " + NameOf(a.yielding_to);
+  if (a.yielding_to)
+    out += (a.keeping_out ? ", keeping out of the junction for " : ", giving way to ") +
+           NameOf(a.yielding_to);
   if (a.semafor) out += a.semafor->isOn ? ", at a green head" : ", at a red head";
   if (a.semafor_ahead) out += ", braking for a head";
   if (const Waypoint* node = a.curr_waypoint.get()) {
@@ -167,12 +173,19 @@ bool WaitsOnTheRoad(const A& a) {
   return a.obstacle || AnyPresent(a.obstacles_in_front);
 }
 
+// A car or bike that keeps out of a junction while its exit is taken stands in the queue
+// on that exit as much as one whose sensor holds the car in front of it.
+template <class A>
+bool KeepsOut(const A& a) {
+  return a.keeping_out && a.yielding_to && a.yielding_to->ActiveInHierarchy();
+}
+
 bool HasReasonToStand(const engine::Component* driver) {
   if (const auto* car = dynamic_cast<const AI_Car*>(driver))
-    return WaitsOnTheRoad(*car) || (car->lane && car->lane->occupied) ||
+    return WaitsOnTheRoad(*car) || KeepsOut(*car) || (car->lane && car->lane->occupied) ||
            (car->semafor_ahead && (!car->semafor_ahead->isOn || car->semafor_ahead->closing));
   if (const auto* bike = dynamic_cast<const AI_Bike*>(driver))
-    return WaitsOnTheRoad(*bike) ||
+    return WaitsOnTheRoad(*bike) || KeepsOut(*bike) ||
            (bike->semafor_ahead && (!bike->semafor_ahead->isOn || bike->semafor_ahead->closing));
   if (const auto* human = dynamic_cast<const AI_Human*>(driver))
     // Down, stepping aside, or standing for a vehicle across every way on.

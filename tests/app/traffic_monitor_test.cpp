@@ -260,6 +260,33 @@ TEST_F(TrafficMonitorTest, ACarStandingStillIsStuckOnlyAfterAMinuteWithNothingTo
   EXPECT_TRUE(queued.obstacles_in_front.size() == 1 && at_red.semafor);
 }
 
+// A car that keeps out of a junction stands in the queue on its exit for as long as the
+// body it keeps out for is there, and is stuck like any other once that body has gone.
+TEST_F(TrafficMonitorTest, ACarKeepingOutOfAJunctionWaitsForTheBodyOnItsExit) {
+  AI_Car& keeping = Car({0, 0.2f, 0}, 0, false);
+  engine::GameObject& exit_body = world.CreateObject("on_the_exit");
+  exit_body.transform().SetPosition({0, 0.75f, -20});
+  exit_body.AddComponent<engine::BoxCollider>()->size = {2, 1.5f, 2};
+  auto stand_for = [&](double seconds) {
+    const double end = world.clock().Time() + seconds;
+    while (world.clock().Time() < end) {
+      world.Tick(kStep);
+      // Set after the car's own step, as the look would leave them.
+      keeping.yielding_to = engine::Ref<engine::GameObject>(&exit_body);
+      keeping.keeping_out = true;
+      monitor.Observe();
+    }
+  };
+  stand_for(61);
+  EXPECT_TRUE(monitor.Tally().stuck.empty());
+  exit_body.SetActive(false);
+  stand_for(61);
+  ASSERT_EQ(monitor.Tally().stuck.size(), 1u);
+  EXPECT_NE(monitor.Tally().stuck[0].doing.find("keeping out of the junction for on_the_exit"),
+            std::string::npos)
+      << monitor.Tally().stuck[0].doing;
+}
+
 // A stuck car's log follows the queue it stands in to its head, and says when the queue
 // comes back round onto itself: through what the head brakes for, or through what its
 // sensor holds when it brakes for nothing.

@@ -97,6 +97,111 @@ bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
   return false;
 }
 
+// Whether a body stands or crawls, not to be driven up to in a junction: slow along the way
+// that looks at it (`speed_along`) and slow over the ground (one that drives across the
+// way is gone before the looker gets there).
+bool Standing(const engine::GameObject& o, float speed_along) {
+  if (speed_along >= kQueueSpeed) return false;
+  const engine::RigidBody* body = o.GetComponent<engine::RigidBody>();
+  if (!body) return true;
+  const Vec3 v = body->Velocity();
+  return Vec3{v.x, 0, v.z}.SqrLength() < kQueueSpeed * kQueueSpeed;
+}
+
+// The node a lane ends at before a junction, its stop line: the junction's nodes follow.
+bool IsJunctionEntry(const Waypoint* node) {
+  return node && node->is_intersection && node->NextCount() >= 2;
+}
+
+// The junction an agent is about to drive into: the node it starts at, and how far the
+// agent's front still is from it.
+struct Junction {
+  const Waypoint* entry = nullptr;
+  float stop_gap = 0;
+};
+
+// A node counts as passed some metres short of it, so the entry is the node the agent
+// drives to or the one it has just passed. Nothing once the front is in the junction (it
+// drives on out of it), nor while the entry is farther than the agent looks ahead.
+std::optional<Junction> JunctionAhead(const RouteAgent& route, const Vec3& front,
+                                      const Vec3& heading, float speed) {
+  const Waypoint* node = route.curr_waypoint.get();
+  const Waypoint* passed = route.passed_waypoint.get();
+  const Waypoint* entry = IsJunctionEntry(node) ? node : node && IsJunctionEntry(passed) ? passed : nullptr;
+  if (!entry) return std::nullopt;
+  const Vec3 to = entry->transform().Position() - front;
+  const float gap = engine::Dot(Vec3{to.x, 0, to.z}, heading);
+  if (gap <= 0 || gap > vehicle_ahead::LookAhead(speed)) return std::nullopt;
+  return Junction{entry, gap};
+}
+
+// The way ahead of an agent's front along its route nodes, as far as the branches it has
+// drawn tell.
+struct PathAhead {
+  static constexpr std::size_t kMaxPoints = 8;
+  Vec3 points[kMaxPoints];
+  std::size_t count = 0;
+  // From the front along the way to the first node past the junction (walked from its
+  // entry): where the exit lane begins. Nothing when the way ends before it.
+  std::optional<float> exit;
+
+  // Strips of road along the way, `length` in all.
+  std::vector<vehicle_ahead::Corridor> Corridors(float half_width, float length) const {
+    std::vector<vehicle_ahead::Corridor> out;
+    float along = 0;
+    for (std::size_t i = 0; i + 1 < count && along < length; ++i) {
+      const Vec3 d = points[i + 1] - points[i];
+      const Vec3 flat{d.x, 0, d.z};
+      const float l = flat.Length();
+      if (l < 0.05f) continue;
+      out.push_back({points[i], flat / l, std::min(l, length - along), half_width, along});
+      along += l;
+    }
+    return out;
+  }
+};
+
+// The path from `front` along the route at least `length` far, and through the junction
+// that starts at `entry` (if given) on to `room` past its exit.
+PathAhead PathAlong(const RouteAgent& route, const Vec3& front, const Vec3& heading,
+                    const Waypoint* entry, float length, float room) {
+  PathAhead p;
+  p.points[p.count++] = front;
+  const Waypoint* driven_to = route.curr_waypoint.get();
+  const Waypoint* node = driven_to;
+  float along = 0;
+  bool past_entry = false;
+  std::optional<float> height;  // of the front over the nodes
+  auto add = [&](const Waypoint& n) {
+    const Vec3 at = n.transform().Position();
+    if (!height) height = front.y - at.y;
+    const Vec3 point{at.x, at.y + *height, at.z};
+    const Vec3 step = point - p.points[p.count - 1];
+    along += Vec3{step.x, 0, step.z}.Length();
+    p.points[p.count++] = point;
+    if (past_entry && !p.exit && !n.is_intersection) p.exit = along;
+    if (&n == entry) past_entry = true;
+  };
+  // The entry just passed still lies ahead of the front.
+  if (entry && entry != node) add(*entry);
+  auto enough = [&] { return along >= length && (!entry || (p.exit && along >= *p.exit + room)); };
+  while (node && p.count < PathAhead::kMaxPoints && !enough()) {
+    const Vec3 to = node->transform().Position() - front;
+    // A node beside or behind the front is as good as passed.
+    if (p.count > 1 || engine::Dot(Vec3{to.x, 0, to.z}, heading) > 0.5f) add(*node);
+    if (node->NextCount() >= 2) {
+      // Only the branch of the node driven to is drawn, and it is drawn afresh when the
+      // node after it branches too.
+      const Waypoint* first = node->Next(0);
+      if (node != driven_to || (first && first->NextCount() >= 2)) break;
+      node = node->Next(route.intersection_next_wp);
+    } else {
+      node = node->Next(0);
+    }
+  }
+  return p;
+}
+
 // The speed cap to stop `gap` short of a conflict area, a margin before it.
 std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, float dt) {
   return vehicle_ahead::SpeedCap(
@@ -296,16 +401,29 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
     }
   }
 
-  // Going first through an area it could not leave would stand it in the other's way.
-  if (first_gap) {
-    const vehicle_ahead::Corridors past = vehicle_ahead::AlongRoute(
-        front, heading, clear_to + vehicle_ahead::kStandOff, self->half_width + 0.3f,
-        route->curr_waypoint.get(), route->intersection_next_wp);
-    const std::optional<VehicleAhead> ahead =
-        vehicle_ahead::Find(physics, agent, also_self, past.Strips(), layers);
-    if (ahead && ahead->speed_along < kQueueSpeed &&
-        ahead->distance < clear_to + vehicle_ahead::kStandOff) {
-      const std::optional<float> stop = StopShort(ahead->object, *first_gap, self->speed, dt);
+  // Going first through an area it could not leave would stand it in the other's way; and
+  // a junction it drove into with no room past it for its body would hold up everybody
+  // whose way crosses its own there. It stops short of either until the road clears.
+  const std::optional<Junction> junction = JunctionAhead(*route, front, heading, self->speed);
+  if (first_gap || junction) {
+    const float room = self->body_length + vehicle_ahead::kStandOff;
+    const float past_area = first_gap ? clear_to + vehicle_ahead::kStandOff : 0;
+    const PathAhead path =
+        PathAlong(*route, front, heading, junction ? junction->entry : nullptr, past_area, room);
+    const bool through = junction && path.exit;
+    const float look = std::max(past_area, through ? *path.exit + room : 0);
+    const std::vector<vehicle_ahead::Corridor> strips =
+        path.Corridors(self->half_width + 0.3f, look);
+    const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
+        physics, agent, also_self, strips, layers, false, [&](const VehicleAhead& v) {
+          return Standing(*v.object, v.speed_along) && !WaitsFor(*v.object, agent);
+        });
+    std::optional<float> stop_gap;
+    if (ahead && first_gap && ahead->distance < past_area) stop_gap = *first_gap;
+    if (ahead && through && ahead->distance < *path.exit + room)
+      stop_gap = std::min(stop_gap.value_or(junction->stop_gap), junction->stop_gap);
+    if (stop_gap) {
+      const std::optional<float> stop = StopShort(ahead->object, *stop_gap, self->speed, dt);
       if (stop && (!cap || *stop < *cap)) {
         cap = stop;
         cap_for = ahead->object;

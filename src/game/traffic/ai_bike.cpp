@@ -75,6 +75,7 @@ void AI_Bike::Initiate(AI_TrafficBikes* spawner, Waypoint* wp, engine::GameObjec
   slowdown_on_turn = false;
   trafficScript = spawner;
   curr_waypoint = wp;
+  passed_waypoint.reset();
   player = player_object;
   hw_max_speed = static_cast<float>(std::uniform_int_distribution<int>(15, 24)(Random()));
   Lights(lights);

@@ -87,6 +87,7 @@ void AI_Car::Initiate(AI_Traffic* traffic, Waypoint* wp, engine::GameObject* pla
   slowdown_on_intersection = false;
   trafficScript = traffic;
   curr_waypoint = wp;
+  passed_waypoint.reset();
   player = player_object;
   isTruck = truck;
   if (traffic) random_.seed(traffic->Random()());

@@ -56,6 +56,7 @@ RouteStep RouteAgent::FollowRoute(const PassingRadii& radii, std::mt19937& rando
 }
 
 void RouteAgent::Advance(Waypoint& passed, std::mt19937& random) {
+  passed_waypoint = &passed;
   // Look one node ahead, so the branch is known (and signalled) before the branch point.
   if (Waypoint* first = passed.Next(0); first && first->NextCount() >= 2) {
     std::uniform_int_distribution<int> draw(0, first->NextCount() - 1);

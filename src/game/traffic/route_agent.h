@@ -53,6 +53,9 @@ class RouteAgent {
   virtual ~RouteAgent() = default;
 
   engine::Ref<Waypoint> curr_waypoint;  // the target node
+  // The node passed last, none since the agent was placed. A node counts as passed some
+  // metres short of it, so a junction's stop line may still lie ahead of the front.
+  engine::Ref<Waypoint> passed_waypoint;
   int intersection_next_wp = 0;         // branch drawn one node ahead; kept across lives
   float waypoint_passed = 1;            // passing radius of the current target
   int zone = kZoneNormal;               // kept across lives

@@ -123,7 +123,8 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject& self,
                                  const engine::GameObject* also_self,
                                  std::span<const Corridor> corridors, std::uint32_t layers,
-                                 bool every_body) {
+                                 bool every_body,
+                                 const std::function<bool(const VehicleAhead&)>& accept) {
   std::optional<VehicleAhead> best;
   for (const Corridor& corridor : corridors) {
     if (corridor.length <= 0) continue;
@@ -149,7 +150,9 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
           along < kDrivingAway)
         continue;
       if (!every_body && BrakesFor(*owner, self)) continue;
-      best = VehicleAhead{owner, *distance, along};
+      const VehicleAhead found{owner, *distance, along};
+      if (accept && !accept(found)) continue;
+      best = found;
     }
   }
   return best;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -71,11 +72,13 @@ float LookAhead(float speed);
 // collider in any of the corridors, not `self` nor `also_self` (its trailer), among the
 // colliders on `layers`. With `every_body` nothing in the corridors is left out, not even
 // what faces the looker or brakes for it: a tram cannot swerve, so it waits for all.
+// `accept`, if given, passes over the bodies it turns down, and a farther one may be found.
 std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject& self,
                                  const engine::GameObject* also_self,
                                  std::span<const Corridor> corridors, std::uint32_t layers,
-                                 bool every_body = false);
+                                 bool every_body = false,
+                                 const std::function<bool(const VehicleAhead&)>& accept = {});
 
 // The speed the car may have after this step of `dt` so as not to come closer than the
 // stand-off to `ahead`, or nothing when it need not brake yet.

@@ -124,3 +124,128 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RelookCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// A car keeps out of a junction while there is no room past it for its whole body on its
+// exit lane. The junction is laid out as the maps lay theirs: the approach lane ends at a
+// stop line 6.5 m from the centre (its last node, with one successor per way on), a turn
+// goes through a corner node, and each exit lane starts 6.5 m past the centre.
+namespace {
+
+constexpr float kStopLine = 6.5f;  // z of the approach's last node
+constexpr float kLane = 1.75f;
+
+enum class Exit { Straight, Right };
+
+struct KeepOutCase {
+  const char* name;
+  Exit route;
+  // What stands on the road past the junction, if anything.
+  enum class Body { None, Block, WaitingCar } body;
+  Vec3 body_at;
+  bool keeps_out;  // it must stop at the stop line
+};
+
+void PrintTo(const KeepOutCase& c, std::ostream* os) { *os << c.name; }
+
+class JunctionKeepOut : public TrafficWorld, public ::testing::WithParamInterface<KeepOutCase> {
+ protected:
+  JunctionKeepOut() {
+    StartTraffic();
+    camera->transform().SetPosition({0, 2, 0});
+    // The approach, driving along -Z in the lane at x = 1.75.
+    Waypoint* last = nullptr;
+    for (float z : {60.0f, 46.0f, 32.0f, 20.0f}) {
+      Waypoint& n = Node("a" + std::to_string(static_cast<int>(z)), {kLane, 0, z});
+      if (last) Link(*last, {&n});
+      else first = &n;
+      last = &n;
+    }
+    entry = &Node("entry", {kLane, 0, kStopLine});
+    entry->is_intersection = true;
+    Link(*last, {entry});
+    Waypoint* straight = Lane("s", {kLane, 0, -kStopLine}, {0, 0, -1});
+    Waypoint* right = Lane("r", {kStopLine, 0, kLane}, {1, 0, 0});
+    Waypoint& corner = Node("corner", {kLane, 0, kLane});
+    corner.is_intersection = true;
+    Link(corner, {right});
+    Link(*entry, {straight, &corner});
+  }
+
+  // An exit lane from `start` along `direction`, nodes every 10 m, ending in a dead end.
+  Waypoint* Lane(const std::string& name, const Vec3& start, const Vec3& direction) {
+    Waypoint* head = nullptr;
+    Waypoint* last = nullptr;
+    for (int i = 0; i < 12; ++i) {
+      Waypoint& n = Node(name + std::to_string(i), start + direction * (10.0f * i));
+      if (last) Link(*last, {&n});
+      else head = &n;
+      last = &n;
+    }
+    return head;
+  }
+
+  Waypoint* first = nullptr;
+  Waypoint* entry = nullptr;
+};
+
+TEST_P(JunctionKeepOut, StopsAtTheStopLineUntilItsExitHasRoom) {
+  const KeepOutCase& c = GetParam();
+  AI_Car& car = SpawnCar(1, {kLane, 0, 62}, 0, first);
+  const float half_length = car.GetComponent<engine::BoxCollider>()->size.z / 2;
+  engine::GameObject* body = nullptr;
+  if (c.body == KeepOutCase::Body::Block) {
+    body = &Blocker(road_tags::kTraffic, c.body_at, false);
+  } else if (c.body == KeepOutCase::Body::WaitingCar) {
+    // A car standing on the exit that waits for this one: its sensor holds it (and, with
+    // no player to measure from, never sweeps it out).
+    AI_Car& waiting = SpawnCar(1, c.body_at, 0, nullptr);
+    waiting.player = nullptr;
+    waiting.obstacles_in_front.emplace_back(&car.game_object());
+    body = &waiting.game_object();
+  }
+  const int branch = c.route == Exit::Straight ? 0 : 1;
+  auto front_z = [&] { return car.transform().Position().z - half_length; };
+  float nearest = 1e9f;
+  bool kept_out = false;
+  while (Now() < 20) {
+    world.Tick(kStep);
+    if (car.curr_waypoint.get() == entry) car.intersection_next_wp = branch;
+    nearest = std::min(nearest, front_z());
+    kept_out = kept_out || car.keeping_out;
+  }
+  EXPECT_EQ(kept_out, c.keeps_out);
+  if (!c.keeps_out) {
+    EXPECT_LT(nearest, kStopLine - 3) << "it drove into the junction";
+    return;
+  }
+  EXPECT_GT(nearest, kStopLine - 0.25f) << "its front went past the stop line";
+  EXPECT_GT(nearest, kStopLine - 2) << "it came up to the stop line";
+  EXPECT_LT(nearest, kStopLine + 2) << "it came up to the stop line";
+  EXPECT_EQ(car.yielding_to.get(), body);
+  // The exit clears: it goes on through the junction.
+  body->SetActive(false);
+  RunTo(40);
+  if (c.route == Exit::Straight)
+    EXPECT_LT(front_z(), -kStopLine - 5);
+  else
+    EXPECT_GT(car.transform().Position().x, kStopLine + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, JunctionKeepOut,
+    ::testing::Values(
+        // The car's 4.3 m and the 1 m stand-off need the exit lane free to 5.3 m past its
+        // start (z = -11.8 straight on, x = 11.8 to the right).
+        KeepOutCase{"AStandingBodyWithinTheRoomOnTheExit", Exit::Straight,
+                    KeepOutCase::Body::Block, {kLane, 0, -10}, true},
+        KeepOutCase{"AStandingBodyPastTheRoomLeavesItRoom", Exit::Straight,
+                    KeepOutCase::Body::Block, {kLane, 0, -14}, false},
+        KeepOutCase{"TheTurnsExitIsTaken", Exit::Right, KeepOutCase::Body::Block,
+                    {10, 0, kLane}, true},
+        KeepOutCase{"OnlyTheExitItTakesCounts", Exit::Right, KeepOutCase::Body::Block,
+                    {kLane, 0, -10}, false},
+        KeepOutCase{"ABodyThatWaitsForItHoldsItNot", Exit::Straight,
+                    KeepOutCase::Body::WaitingCar, {kLane, 0, -10.5f}, false}),
+    [](const ::testing::TestParamInfo<KeepOutCase>& info) { return info.param.name; });
+
+}  // namespace
