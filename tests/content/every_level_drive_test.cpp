@@ -64,16 +64,10 @@ struct KnownFailure {
 };
 // The drives repeat exactly from run to run, so each of these fails every time, as said.
 const KnownFailure kKnownFailures[] = {
-    {"Challenge01_Map00Level3",
-     "the highway has one lane each way; in its lane a queue of traffic cars drives at 15-24 "
-     "m/s, and more are put down 150-300 m ahead in both lanes as it goes. Passing them only "
-     "where the other lane stays free for the whole pass, and following them no closer than "
-     "it can brake to their speed, this car reaches about 205 km/h of the 310 it needs (and "
-     "is hit once); no car of the catalogue tried reaches its own target (the nearest: car "
-     "3, 229 of 242)"},
     {"Map12Lesson2",
      "at 115 m it waits for good at a green head's stop line: past it traffic4 stands for "
-     "good across its way in the junction, 4 m to the side of its line, held by nothing"},
+     "good turning across its way in the junction, braking for another car of its model that "
+     "stands turning 6 m beside it and holds it in its sensor in turn"},
     {"Map12Lesson3",
      "at 108 m it waits for good behind the truck traffic8, which stands a metre off its line "
      "held in turn by another truck of that model"},
