@@ -75,7 +75,7 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // (m_enableSatConvex) does the same at twenty times the cost on a city mesh.
   config_->setConvexConvexMultipointIterations(kPerturbationIterations, kPerturbationThreshold);
   dispatcher_ = std::make_unique<OrderKeepingDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<CountingBroadphase>();
   // Every step drops every pair whose boxes came apart, not a tenth of the list from a
   // rolling start: which stale pairs went first depended on the list's order (see above).
   broadphase_->m_cupdates = 100;
