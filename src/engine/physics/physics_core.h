@@ -244,6 +244,7 @@ class PhysicsCore {
 
   World* world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> box_triangle_;  // see box_triangle.h
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<CountingBroadphase> broadphase_;
   BroadphaseIndex query_index_;
