@@ -106,7 +106,61 @@ void BroadphaseIndex::Rebuild(Tree& tree, const btDbvt& set, std::uint64_t revis
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].skip += static_cast<std::uint32_t>(i);
   tree.revision = revision;
+  ++tree.generation;
   tree.built = true;
+}
+
+BroadphaseIndex::View& BroadphaseIndex::ViewOf(Tree& tree, std::uint32_t groups, bool triggers) {
+  View* view = nullptr;
+  for (View& v : tree.views)
+    if (v.groups == groups && v.triggers == triggers) view = &v;
+  if (!view) {
+    if (tree.views.size() < kViews) {
+      view = &tree.views.emplace_back();
+    } else {
+      view = &tree.views[tree.next_view];
+      tree.next_view = (tree.next_view + 1) % kViews;
+    }
+    view->groups = groups;
+    view->triggers = triggers;
+    view->generation = 0;
+  }
+  if (view->generation != tree.generation) {
+    view->nodes.clear();
+    if (!tree.nodes.empty()) Cut(tree, *view, 0);
+    view->generation = tree.generation;
+  }
+  return *view;
+}
+
+void BroadphaseIndex::Cut(const Tree& tree, View& view, std::uint32_t at) {
+  // Down through the inner nodes with one wanted subtree, which are left out.
+  auto wanted = [&](const Node& node) {
+    return ((view.triggers ? node.groups : node.solid_groups) & view.groups) != 0;
+  };
+  for (;;) {
+    const Node& node = tree.nodes[at];
+    if (!wanted(node)) return;
+    if (node.proxy) {
+      Node leaf = node;
+      leaf.skip = static_cast<std::uint32_t>(view.nodes.size() + 1);
+      view.nodes.push_back(leaf);
+      return;
+    }
+    const std::uint32_t second = at + 1;  // the second child comes first
+    const std::uint32_t first = tree.nodes[second].skip;
+    const bool second_wanted = wanted(tree.nodes[second]);
+    const bool first_wanted = wanted(tree.nodes[first]);
+    if (second_wanted && first_wanted) {
+      const std::size_t index = view.nodes.size();
+      view.nodes.push_back(node);
+      Cut(tree, view, second);
+      Cut(tree, view, first);
+      view.nodes[index].skip = static_cast<std::uint32_t>(view.nodes.size());
+      return;
+    }
+    at = second_wanted ? second : first;
+  }
 }
 
 }  // namespace engine
