@@ -76,6 +76,7 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // (m_enableSatConvex) does the same at twenty times the cost on a city mesh.
   config_->setConvexConvexMultipointIterations(kPerturbationIterations, kPerturbationThreshold);
   dispatcher_ = std::make_unique<OrderKeepingDispatcher>(config_.get());
+  // A box passes over the mesh triangles out of its reach (see box_triangle.h).
   box_triangle_ = std::make_unique<BoxTriangleCreateFunc>(
       config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
   dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
