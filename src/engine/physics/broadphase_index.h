@@ -25,7 +25,8 @@ namespace engine {
 // Bullet's two-tree broadphase, counting the changes of each tree: proxies made, destroyed
 // or moved out of their tree box, the step's pair update (which rebalances the trees and
 // moves resting proxies to the fixed tree), a reset. The collision world reaches the
-// broadphase only through these.
+// broadphase only through these (optimize and setAabbForceUpdate, not virtual, are not
+// counted: nothing of ours calls them).
 class CountingBroadphase final : public btDbvtBroadphase {
  public:
   std::uint64_t Revision(int set) const { return revisions_[set]; }
@@ -48,7 +49,9 @@ class BroadphaseIndex {
   // Calls visit(proxy) for every proxy whose tree box meets [lo, hi], in aabbTest's order,
   // leaving out only proxies whose collision filter group is outside `groups` (and, unless
   // `triggers`, those without contact response): the caller's own filter turns those away
-  // anyway, and here they are not even walked past.
+  // anyway, and here they are not even walked past. Groups and contact response are read
+  // when the copy is made; the physics changes them only together with a new proxy
+  // (ApplyFilter, ReshapeInPlace), which counts as a change.
   template <class Visit>
   void Each(const CountingBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
             std::uint32_t groups, bool triggers, Visit&& visit) {
