@@ -154,14 +154,16 @@ void BM_ScriptedLesson(benchmark::State& state) { ScriptedLesson(state, false); 
 void BM_ScriptedLessonMap0(benchmark::State& state) { ScriptedLesson(state, true); }
 
 // The exam of map 0 driven by the autopilot with the full traffic of the highest detail
-// range (we want 100 times real time or more on one core; about 19.4 here on a busy
-// machine that gave the same drive 17.2 before the sensors got a layer of their own,
-// GetComponent kept its answers, Refs stopped locking and sphere overlaps stopped at the
-// first triangle of a mesh; 15.9 before Transforms kept their world values). What is left:
-// Bullet's narrowphase of the car, tram and bike bodies on the road and ground meshes
-// (about a third: each box against every triangle in reach, with the multipoint
-// perturbation), the look-ahead's sphere queries and the conflict tests on what they find
-// (another third), the broadphase updates of moving bodies and sensors.
+// range (we want 100 times real time or more on one core; about 22.1 here, where the same
+// drive gave 20.0 before the sphere overlaps walked a per-filter copy of the broadphase trees
+// and boxes stopped being tested against the mesh triangles out of their reach; 19.4 on a
+// busier machine, and 17.2 before the sensors got a layer of their own, GetComponent kept its
+// answers, Refs stopped locking and sphere overlaps stopped at the first triangle of a mesh;
+// 15.9 before Transforms kept their world values). What is left: Bullet's narrowphase of the
+// car, tram and bike boxes sliding on the road meshes (about a quarter: a sliding box loses
+// its contact points every step, so each triangle under it gets the four GJK runs of the
+// multipoint perturbation), the look-ahead's sphere queries and the conflict tests on what
+// they find, the broadphase updates of moving bodies and sensors, the solver.
 void BM_AutopilotExamMap0FullTraffic(benchmark::State& state) { ScriptedLesson(state, true, true); }
 
 // The same drive with the controls written directly and the frames ticked by hand.

@@ -61,7 +61,6 @@ class BulletPhysics final : public WorldSystem, public PhysicsStepper, public Ph
   // OverlapSphere's broadphase candidates, kept between calls (the traffic asks thousands
   // of queries a second; no game code runs inside one, so it is never re-entered).
   mutable std::vector<const void*> candidate_scratch_;  // Bullet's collision objects
-  mutable std::vector<const void*> node_scratch_;       // the broadphase walk's stack
 };
 
 // Creates the physics, hands it to the world (which destroys it after its scenes) and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/box_triangle.h"
 #include "engine/physics/bullet_physics.h"
 #include "platform/log.h"
 
@@ -75,7 +76,12 @@ PhysicsCore::PhysicsCore(World& world) : world_(&world) {
   // (m_enableSatConvex) does the same at twenty times the cost on a city mesh.
   config_->setConvexConvexMultipointIterations(kPerturbationIterations, kPerturbationThreshold);
   dispatcher_ = std::make_unique<OrderKeepingDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // A box passes over the mesh triangles out of its reach (see box_triangle.h).
+  box_triangle_ = std::make_unique<BoxTriangleCreateFunc>(
+      config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                           box_triangle_.get());
+  broadphase_ = std::make_unique<CountingBroadphase>();
   // Every step drops every pair whose boxes came apart, not a tenth of the list from a
   // rolling start: which stale pairs went first depended on the list's order (see above).
   broadphase_->m_cupdates = 100;

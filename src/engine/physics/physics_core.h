@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/broadphase_index.h"
 #include "engine/physics/bullet_access.h"
 #include "engine/physics/contact_pairs.h"
 #include "engine/physics/transform_watch.h"
@@ -153,6 +154,10 @@ class PhysicsCore {
   World& GetWorld() const { return *world_; }
   btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
   btCollisionDispatcher* Dispatcher() const { return dispatcher_.get(); }
+  const CountingBroadphase& Broadphase() const { return *broadphase_; }
+  // The sphere overlaps' copy of the broadphase trees (no game code runs inside a query, so
+  // it is never used by two at once).
+  BroadphaseIndex& QueryIndex() { return query_index_; }
   const btDiscreteDynamicsWorld& Dynamics() const { return *dynamics_; }
 
   // --- registration (physics_registry.cpp; body shapes and settings in body_setup.cpp) ---
@@ -239,8 +244,10 @@ class PhysicsCore {
 
   World* world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> box_triangle_;  // see box_triangle.h
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<CountingBroadphase> broadphase_;
+  BroadphaseIndex query_index_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> pair_filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;

@@ -107,32 +107,6 @@ bool SphereMeetsByGeometry(const btCollisionShape& shape) {
          type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
-// The proxies whose boxes overlap [lo, hi], in the order btDbvtBroadphase::aabbTest names
-// them (its moving set, then its resting set, each walked as btDbvt::collideTV walks it:
-// last pushed first, the second child before the first), without its two virtual calls per
-// leaf. `stack` is scratch.
-template <class Visit>
-void EachProxyIn(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
-                 std::vector<const void*>& stack, Visit visit) {
-  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& set : broadphase.m_sets) {
-    if (!set.m_root) continue;
-    stack.clear();
-    stack.push_back(set.m_root);
-    do {
-      const auto* node = static_cast<const btDbvtNode*>(stack.back());
-      stack.pop_back();
-      if (!Intersect(node->volume, bounds)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
-        visit(static_cast<const btBroadphaseProxy*>(node->data));
-      }
-    } while (!stack.empty());
-  }
-}
-
 // Whether a sphere meets a triangle mesh, triangle by triangle as Bullet's contact test
 // decides it (the same triangles in reach, margins, breaking threshold and sphere-triangle
 // test), but done at the first triangle met where the contact test goes on through every
@@ -448,11 +422,11 @@ std::vector<Collider*> BulletPhysics::OverlapSphere(const Vec3& center, float ra
   btVector3 lo, hi;
   sphere.getAabb(probe.getWorldTransform(), lo, hi);
   btCollisionWorld& dynamics = core_->Dynamics();
-  EachProxyIn(static_cast<btDbvtBroadphase&>(*dynamics.getBroadphase()), lo, hi, node_scratch_,
-              [&](const btBroadphaseProxy* proxy) {
-                if (Accepts(proxy, layer_mask, hit_triggers))
-                  candidates.push_back(proxy->m_clientObject);
-              });
+  core_->QueryIndex().Each(core_->Broadphase(), lo, hi, layer_mask, hit_triggers,
+                           [&](const btBroadphaseProxy* proxy) {
+                             if (Accepts(proxy, layer_mask, hit_triggers))
+                               candidates.push_back(proxy->m_clientObject);
+                           });
 
   for (const void* candidate : candidates) {
     const auto* object = static_cast<const btCollisionObject*>(candidate);
