@@ -15,6 +15,7 @@
 #include "content/data_paths.h"
 #include "content/map_file.h"
 #include "content/map_scenes.h"
+#include "content/traffic_car_models.h"
 #include "engine/physics/bullet_physics.h"
 #include "game/traffic/traffic_host.h"
 #include "platform/game_object.h"
@@ -82,6 +83,8 @@ void BM_LoadMapAndLevel(benchmark::State& state) {
     }
     engine::World world;
     engine::InstallPhysics(world);
+    // The parked cars, trams and policemen of the map are built from the game's templates.
+    content::RegisterTrafficCarTemplates(world);
     content::RegisterMapScenes(world, *r.map);
     // As in the game, the driver's scene is there first: road furniture looks it up.
     world.RegisterScene("Driver", [](engine::World& w, engine::Scene&) {
