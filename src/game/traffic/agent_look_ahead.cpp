@@ -346,9 +346,48 @@ path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
     cached.agent = &agent;
     cached.inputs = inputs;
   }
-  path_conflict::Way w = cached.way;
-  w.held = Held(a, w.speed);
-  return w;
+  return cached.way;
+}
+
+// An AI vehicle's way as laid out, with what it is, so why it stands (which reads several
+// of its fields) is asked only when the way meets another.
+struct Looked {
+  path_conflict::Way way;  // held is not filled in
+  const AI_Car* car = nullptr;
+  const AI_Bike* bike = nullptr;
+  const Tram* tram = nullptr;
+};
+
+std::optional<Looked> LookAt(const engine::GameObject& agent) {
+  const auto* shell = agent.GetComponent<engine::BoxCollider>();
+  if (!shell || shell->is_trigger) return std::nullopt;
+  if (const auto* car = agent.GetComponent<AI_Car>()) {
+    if (!car->go) return std::nullopt;
+    return Looked{WayOf(agent, *car, *shell), car};
+  }
+  if (const auto* bike = agent.GetComponent<AI_Bike>()) {
+    if (!bike->go) return std::nullopt;
+    return Looked{WayOf(agent, *bike, *shell), nullptr, bike};
+  }
+  if (const auto* tram = agent.GetComponent<Tram>()) {
+    if (!tram->go) return std::nullopt;
+    const ShellFrame f = FrameOf(*shell);
+    const engine::RigidBody* body = tram->body.get();
+    path_conflict::Way w = path_conflict::WayAlong(
+        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+        kTramReach, tram->LineAhead());
+    w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
+    w.rails = true;
+    return Looked{w, nullptr, nullptr, tram};
+  }
+  return std::nullopt;
+}
+
+path_conflict::Hold HeldOf(const Looked& l) {
+  using path_conflict::Hold;
+  if (l.car) return l.car->lane && l.car->lane->occupied ? Hold::Own : Held(*l.car, l.way.speed);
+  if (l.bike) return Held(*l.bike, l.way.speed);
+  return l.tram->Held() ? Hold::Own : Hold::None;
 }
 
 }  // namespace
@@ -386,29 +425,10 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
 }
 
 std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
-  const auto* shell = agent.GetComponent<engine::BoxCollider>();
-  if (!shell || shell->is_trigger) return std::nullopt;
-  if (const auto* car = agent.GetComponent<AI_Car>()) {
-    if (!car->go) return std::nullopt;
-    path_conflict::Way w = WayOf(agent, *car, *shell);
-    if (car->lane && car->lane->occupied) w.held = path_conflict::Hold::Own;
-    return w;
-  }
-  if (const auto* bike = agent.GetComponent<AI_Bike>())
-    return bike->go ? std::optional(WayOf(agent, *bike, *shell)) : std::nullopt;
-  if (const auto* tram = agent.GetComponent<Tram>()) {
-    if (!tram->go) return std::nullopt;
-    const ShellFrame f = FrameOf(*shell);
-    const engine::RigidBody* body = tram->body.get();
-    path_conflict::Way w = path_conflict::WayAlong(
-        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
-        kTramReach, tram->LineAhead());
-    w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
-    w.held = tram->Held() ? path_conflict::Hold::Own : path_conflict::Hold::None;
-    w.rails = true;
-    return w;
-  }
-  return std::nullopt;
+  std::optional<Looked> l = LookAt(agent);
+  if (!l) return std::nullopt;
+  l->way.held = HeldOf(*l);
+  return l->way;
 }
 
 std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
@@ -420,8 +440,11 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
   keeping_out = false;
   const RouteAgent* route = agent.GetComponent<AI_Car>();
   if (!route) route = agent.GetComponent<AI_Bike>();
-  const std::optional<path_conflict::Way> self = WayOfAgent(agent);
-  if (!route || !self || self->count < 3) return std::nullopt;
+  std::optional<Looked> looked = LookAt(agent);
+  if (!route || !looked || looked->way.count < 3) return std::nullopt;
+  // Why it stands matters only at a conflict: it is read at the first one.
+  path_conflict::Way* const self = &looked->way;
+  bool self_held = false;
   const Vec3 at = agent.transform().Position();
   const Vec3 front = self->points[1];
   const Vec3 heading = (front - self->points[0]) / self->body_length;
@@ -443,12 +466,18 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
     if (&other == &agent || &other == also_self) continue;
     if (std::find(seen.begin(), seen.end(), &other) != seen.end()) continue;
     seen.push_back(&other);
-    const std::optional<path_conflict::Way> way = WayOfAgent(other);
-    if (!way) continue;
+    std::optional<Looked> other_looked = LookAt(other);
+    if (!other_looked) continue;
+    path_conflict::Way* const way = &other_looked->way;
     const std::optional<path_conflict::Conflict> meet = path_conflict::Meet(*self, *way);
     if (!meet) continue;
     const float gap = path_conflict::GapTo(*self, meet->along_self, way->half_width);
     if (gap <= 0) continue;  // in the area already: it drives on out of it
+    if (!self_held) {
+      self->held = HeldOf(*looked);
+      self_held = true;
+    }
+    way->held = HeldOf(*other_looked);
     if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
         WaitsFor(other, agent)) {
       first_gap = first_gap ? std::min(*first_gap, gap) : gap;
