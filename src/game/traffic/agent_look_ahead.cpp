@@ -321,6 +321,49 @@ struct WayCache {
 
 thread_local WayCache way_cache;
 
+// The objects one look has met already, by address: an object with several colliders is
+// looked at once. Emptied for each look by a new stamp, never freed.
+struct SeenSet {
+  std::vector<const engine::GameObject*> keys;
+  std::vector<std::uint32_t> stamps;
+  std::uint32_t stamp = 0;
+  std::size_t used = 0;
+
+  void Clear() {
+    used = 0;
+    if (++stamp == 0) {  // wrapped: no slot may look current by an old stamp
+      std::fill(stamps.begin(), stamps.end(), std::uint32_t{0});
+      stamp = 1;
+    }
+  }
+  std::size_t Slot(const engine::GameObject* o) const {
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = WayCache::Hash(o, mask);; i = (i + 1) & mask)
+      if (stamps[i] != stamp || keys[i] == o) return i;
+  }
+  // False when `o` was met already.
+  bool Insert(const engine::GameObject* o) {
+    if (2 * (used + 1) > keys.size()) {
+      std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys.size()));
+      std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp - 1);
+      old_keys.swap(keys);  // the names hold the old table after the swap
+      old_stamps.swap(stamps);
+      for (std::size_t i = 0; i < old_keys.size(); ++i) {
+        if (old_stamps[i] != stamp) continue;
+        const std::size_t j = Slot(old_keys[i]);
+        keys[j] = old_keys[i];
+        stamps[j] = stamp;
+      }
+    }
+    const std::size_t i = Slot(o);
+    if (stamps[i] == stamp) return false;
+    keys[i] = o;
+    stamps[i] = stamp;
+    ++used;
+    return true;
+  }
+};
+
 template <class A>
 path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
                          const engine::BoxCollider& shell) {
@@ -458,14 +501,13 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
   std::optional<float> first_gap;
   float clear_to = 0;
   // Kept from one look to the next: it is asked for by every car and bike every step.
-  thread_local std::vector<const engine::GameObject*> seen;
-  seen.clear();
+  thread_local SeenSet seen;
+  seen.Clear();
   for (engine::Collider* c : physics.OverlapSphere(front, radius, layers)) {
     if (!c || c->is_trigger) continue;
     engine::GameObject& other = c->game_object();
     if (&other == &agent || &other == also_self) continue;
-    if (std::find(seen.begin(), seen.end(), &other) != seen.end()) continue;
-    seen.push_back(&other);
+    if (!seen.Insert(&other)) continue;
     std::optional<Looked> other_looked = LookAt(other);
     if (!other_looked) continue;
     path_conflict::Way* const way = &other_looked->way;
