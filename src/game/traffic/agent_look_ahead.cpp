@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "game/traffic/ai_bike.h"
@@ -85,9 +85,12 @@ constexpr std::size_t kChainLength = 12;
 // for the next (a queue behind a car that gives way to `self`). Then `self` goes, or they
 // would all wait for each other.
 bool WaitsFor(const engine::GameObject& o, const engine::GameObject& self) {
-  std::vector<const engine::GameObject*> chain{&o};
+  // Asked for many pairs each step: the lists are kept, not made afresh each time.
+  thread_local std::vector<const engine::GameObject*> chain, next;
+  chain.clear();
+  chain.push_back(&o);
   for (std::size_t i = 0; i < chain.size() && chain.size() < kChainLength; ++i) {
-    std::vector<const engine::GameObject*> next;
+    next.clear();
     WaitsOn(*chain[i], next);
     for (const engine::GameObject* n : next) {
       if (n == &self) return true;
@@ -145,16 +148,22 @@ struct PathAhead {
   // entry): where the exit lane begins. Nothing when the way ends before it.
   std::optional<float> exit;
 
-  // Strips of road along the way, `length` in all.
-  std::vector<vehicle_ahead::Corridor> Corridors(float half_width, float length) const {
-    std::vector<vehicle_ahead::Corridor> out;
+  // Strips of road along the way, `length` in all: one for each stretch between points.
+  struct Strips {
+    vehicle_ahead::Corridor strips[kMaxPoints - 1];
+    std::size_t count = 0;
+    std::span<const vehicle_ahead::Corridor> All() const { return {strips, count}; }
+  };
+  Strips Corridors(float half_width, float length) const {
+    Strips out;
     float along = 0;
     for (std::size_t i = 0; i + 1 < count && along < length; ++i) {
       const Vec3 d = points[i + 1] - points[i];
       const Vec3 flat{d.x, 0, d.z};
       const float l = flat.Length();
       if (l < 0.05f) continue;
-      out.push_back({points[i], flat / l, std::min(l, length - along), half_width, along});
+      out.strips[out.count++] = {points[i], flat / l, std::min(l, length - along), half_width,
+                                 along};
       along += l;
     }
     return out;
@@ -245,22 +254,115 @@ struct WayCache {
   const engine::World* world = nullptr;
   double fixed_time = 0;
   std::int64_t frame = -1;
-  std::unordered_map<const engine::GameObject*, Entry> ways;
+  // An open-addressed table by agent address, kept from step to step: a slot counts only
+  // when it carries the current step's stamp, so a new step empties it without freeing
+  // or touching anything.
+  std::vector<const engine::GameObject*> keys;
+  std::vector<std::uint32_t> stamps;
+  std::vector<Entry> entries;
+  std::uint32_t stamp = 0;
+  std::size_t used = 0;
+
+  static std::size_t Hash(const engine::GameObject* p, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) *
+                                    0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+
+  // The slot of `agent` in the current step, or the free slot where it goes.
+  std::size_t Find(const engine::GameObject* agent) const {
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = Hash(agent, mask);; i = (i + 1) & mask) {
+      if (stamps[i] != stamp) return i;
+      if (keys[i] == agent) return i;
+    }
+  }
+
+  void Grow() {
+    // Made at the new size and swapped in, so the names hold the old table after the swap.
+    std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys.size()));
+    std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp - 1);
+    std::vector<Entry> old_entries(old_keys.size());
+    old_keys.swap(keys);
+    old_stamps.swap(stamps);
+    old_entries.swap(entries);
+    for (std::size_t i = 0; i < old_keys.size(); ++i) {
+      if (old_stamps[i] != stamp) continue;
+      const std::size_t j = Find(old_keys[i]);
+      keys[j] = old_keys[i];
+      stamps[j] = stamp;
+      entries[j] = std::move(old_entries[i]);
+    }
+  }
 
   // The entry for `agent`, after dropping the ways of an earlier step.
   Entry& For(const engine::GameObject& agent) {
     const engine::World& w = agent.world();
     if (&w != world || w.clock().FixedTime() != fixed_time || w.clock().FrameCount() != frame) {
-      ways.clear();
       world = &w;
       fixed_time = w.clock().FixedTime();
       frame = w.clock().FrameCount();
+      used = 0;
+      if (++stamp == 0) {  // wrapped: no slot may look current by an old stamp
+        std::fill(stamps.begin(), stamps.end(), std::uint32_t{0});
+        stamp = 1;
+      }
     }
-    return ways[&agent];
+    if (2 * (used + 1) > keys.size()) Grow();
+    const std::size_t i = Find(&agent);
+    if (stamps[i] != stamp) {
+      keys[i] = &agent;
+      stamps[i] = stamp;
+      entries[i].agent.reset();  // nothing laid out for it in this step yet
+      ++used;
+    }
+    return entries[i];
   }
 };
 
 thread_local WayCache way_cache;
+
+// The objects one look has met already, by address: an object with several colliders is
+// looked at once. Emptied for each look by a new stamp, never freed.
+struct SeenSet {
+  std::vector<const engine::GameObject*> keys;
+  std::vector<std::uint32_t> stamps;
+  std::uint32_t stamp = 0;
+  std::size_t used = 0;
+
+  void Clear() {
+    used = 0;
+    if (++stamp == 0) {  // wrapped: no slot may look current by an old stamp
+      std::fill(stamps.begin(), stamps.end(), std::uint32_t{0});
+      stamp = 1;
+    }
+  }
+  std::size_t Slot(const engine::GameObject* o) const {
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = WayCache::Hash(o, mask);; i = (i + 1) & mask)
+      if (stamps[i] != stamp || keys[i] == o) return i;
+  }
+  // False when `o` was met already.
+  bool Insert(const engine::GameObject* o) {
+    if (2 * (used + 1) > keys.size()) {
+      std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys.size()));
+      std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp - 1);
+      old_keys.swap(keys);  // the names hold the old table after the swap
+      old_stamps.swap(stamps);
+      for (std::size_t i = 0; i < old_keys.size(); ++i) {
+        if (old_stamps[i] != stamp) continue;
+        const std::size_t j = Slot(old_keys[i]);
+        keys[j] = old_keys[i];
+        stamps[j] = stamp;
+      }
+    }
+    const std::size_t i = Slot(o);
+    if (stamps[i] == stamp) return false;
+    keys[i] = o;
+    stamps[i] = stamp;
+    ++used;
+    return true;
+  }
+};
 
 template <class A>
 path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
@@ -287,9 +389,48 @@ path_conflict::Way WayOf(const engine::GameObject& agent, const A& a,
     cached.agent = &agent;
     cached.inputs = inputs;
   }
-  path_conflict::Way w = cached.way;
-  w.held = Held(a, w.speed);
-  return w;
+  return cached.way;
+}
+
+// An AI vehicle's way as laid out, with what it is, so why it stands (which reads several
+// of its fields) is asked only when the way meets another.
+struct Looked {
+  path_conflict::Way way;  // held is not filled in
+  const AI_Car* car = nullptr;
+  const AI_Bike* bike = nullptr;
+  const Tram* tram = nullptr;
+};
+
+std::optional<Looked> LookAt(const engine::GameObject& agent) {
+  const auto* shell = agent.GetComponent<engine::BoxCollider>();
+  if (!shell || shell->is_trigger) return std::nullopt;
+  if (const auto* car = agent.GetComponent<AI_Car>()) {
+    if (!car->go) return std::nullopt;
+    return Looked{WayOf(agent, *car, *shell), car};
+  }
+  if (const auto* bike = agent.GetComponent<AI_Bike>()) {
+    if (!bike->go) return std::nullopt;
+    return Looked{WayOf(agent, *bike, *shell), nullptr, bike};
+  }
+  if (const auto* tram = agent.GetComponent<Tram>()) {
+    if (!tram->go) return std::nullopt;
+    const ShellFrame f = FrameOf(*shell);
+    const engine::RigidBody* body = tram->body.get();
+    path_conflict::Way w = path_conflict::WayAlong(
+        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
+        kTramReach, tram->LineAhead());
+    w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
+    w.rails = true;
+    return Looked{w, nullptr, nullptr, tram};
+  }
+  return std::nullopt;
+}
+
+path_conflict::Hold HeldOf(const Looked& l) {
+  using path_conflict::Hold;
+  if (l.car) return l.car->lane && l.car->lane->occupied ? Hold::Own : Held(*l.car, l.way.speed);
+  if (l.bike) return Held(*l.bike, l.way.speed);
+  return l.tram->Held() ? Hold::Own : Hold::None;
 }
 
 }  // namespace
@@ -327,29 +468,10 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
 }
 
 std::optional<path_conflict::Way> WayOfAgent(const engine::GameObject& agent) {
-  const auto* shell = agent.GetComponent<engine::BoxCollider>();
-  if (!shell || shell->is_trigger) return std::nullopt;
-  if (const auto* car = agent.GetComponent<AI_Car>()) {
-    if (!car->go) return std::nullopt;
-    path_conflict::Way w = WayOf(agent, *car, *shell);
-    if (car->lane && car->lane->occupied) w.held = path_conflict::Hold::Own;
-    return w;
-  }
-  if (const auto* bike = agent.GetComponent<AI_Bike>())
-    return bike->go ? std::optional(WayOf(agent, *bike, *shell)) : std::nullopt;
-  if (const auto* tram = agent.GetComponent<Tram>()) {
-    if (!tram->go) return std::nullopt;
-    const ShellFrame f = FrameOf(*shell);
-    const engine::RigidBody* body = tram->body.get();
-    path_conflict::Way w = path_conflict::WayAlong(
-        f.center - f.heading * f.half_length, f.heading, 2 * f.half_length, f.half_width,
-        kTramReach, tram->LineAhead());
-    w.speed = body ? std::max(0.0f, engine::Dot(body->Velocity(), f.heading)) : 0;
-    w.held = tram->Held() ? path_conflict::Hold::Own : path_conflict::Hold::None;
-    w.rails = true;
-    return w;
-  }
-  return std::nullopt;
+  std::optional<Looked> l = LookAt(agent);
+  if (!l) return std::nullopt;
+  l->way.held = HeldOf(*l);
+  return l->way;
 }
 
 std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
@@ -361,8 +483,11 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
   keeping_out = false;
   const RouteAgent* route = agent.GetComponent<AI_Car>();
   if (!route) route = agent.GetComponent<AI_Bike>();
-  const std::optional<path_conflict::Way> self = WayOfAgent(agent);
-  if (!route || !self || self->count < 3) return std::nullopt;
+  std::optional<Looked> looked = LookAt(agent);
+  if (!route || !looked || looked->way.count < 3) return std::nullopt;
+  // Why it stands matters only at a conflict: it is read at the first one.
+  path_conflict::Way* const self = &looked->way;
+  bool self_held = false;
   const Vec3 at = agent.transform().Position();
   const Vec3 front = self->points[1];
   const Vec3 heading = (front - self->points[0]) / self->body_length;
@@ -375,19 +500,26 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
   // the farthest one ends.
   std::optional<float> first_gap;
   float clear_to = 0;
-  std::vector<const engine::GameObject*> seen;
+  // Kept from one look to the next: it is asked for by every car and bike every step.
+  thread_local SeenSet seen;
+  seen.Clear();
   for (engine::Collider* c : physics.OverlapSphere(front, radius, layers)) {
     if (!c || c->is_trigger) continue;
     engine::GameObject& other = c->game_object();
     if (&other == &agent || &other == also_self) continue;
-    if (std::find(seen.begin(), seen.end(), &other) != seen.end()) continue;
-    seen.push_back(&other);
-    const std::optional<path_conflict::Way> way = WayOfAgent(other);
-    if (!way) continue;
+    if (!seen.Insert(&other)) continue;
+    std::optional<Looked> other_looked = LookAt(other);
+    if (!other_looked) continue;
+    path_conflict::Way* const way = &other_looked->way;
     const std::optional<path_conflict::Conflict> meet = path_conflict::Meet(*self, *way);
     if (!meet) continue;
     const float gap = path_conflict::GapTo(*self, meet->along_self, way->half_width);
     if (gap <= 0) continue;  // in the area already: it drives on out of it
+    if (!self_held) {
+      self->held = HeldOf(*looked);
+      self_held = true;
+    }
+    way->held = HeldOf(*other_looked);
     if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
         WaitsFor(other, agent)) {
       first_gap = first_gap ? std::min(*first_gap, gap) : gap;
@@ -412,10 +544,9 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
         PathAlong(*route, front, heading, junction ? junction->entry : nullptr, past_area, room);
     const bool through = junction && path.exit;
     const float look = std::max(past_area, through ? *path.exit + room : 0);
-    const std::vector<vehicle_ahead::Corridor> strips =
-        path.Corridors(self->half_width + 0.3f, look);
+    const PathAhead::Strips strips = path.Corridors(self->half_width + 0.3f, look);
     const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
-        physics, agent, also_self, strips, layers, false, [&](const VehicleAhead& v) {
+        physics, agent, also_self, strips.All(), layers, false, [&](const VehicleAhead& v) {
           return Standing(*v.object, v.speed_along) && !WaitsFor(*v.object, agent);
         });
     std::optional<float> stop_gap;
