@@ -79,8 +79,9 @@ struct Footprint {
   }
 };
 
-// Half the room a policeman takes where he stands and walks, m.
-constexpr float kPoliceRoom = 0.6f;
+// Half the room a policeman takes where he stands and walks, and a walker on a
+// pavement, m.
+constexpr float kPoliceRoom = 0.6f, kWalkerRoom = 0.4f;
 
 // Bodies closer than this to a building or a road count as clear of it (rounding).
 constexpr float kFootprintSlack = 0.05f;
@@ -425,6 +426,18 @@ class MapChecker {
           Fault(Index("trams." + t.name + ".line", i),
                 "the track to the next point runs onto " + Index("roads", *r));
       }
+    }
+    // The walkers keep to their pavements: one over a tram's track is run down.
+    for (size_t i = 0; i < m_.pavements.size(); ++i) {
+      const Footprint walk = Footprint::Along(m_.pavements[i].first, m_.pavements[i].second,
+                                              kWalkerRoom, kWalkerRoom);
+      for (const TramSpec& t : m_.trams)
+        for (size_t j = 0; j + 1 < t.line.size(); ++j)
+          if (walk.Overlaps(Footprint::Along(t.line[j], t.line[j + 1], kTramSize.x / 2,
+                                             kTramSize.z / 2),
+                            kFootprintSlack))
+            Fault(Index("pavements", i),
+                  "the walkers' way runs over the track of " + Index("trams." + t.name + ".line", j));
     }
     for (const PoliceSpec& p : m_.police) {
       MustBeOnGround("police." + p.name, p.place.at);

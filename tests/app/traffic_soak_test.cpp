@@ -66,11 +66,9 @@ struct NotYetClean {
   int count;
 };
 constexpr NotYetClean kNotYetClean[] = {
-    {0, Fails::Collisions, 1},
-    {1, Fails::Collisions, 3},
+    {1, Fails::Collisions, 2},
     {2, Fails::Collisions, 3},
-    {3, Fails::Collisions, 3},
-    {3, Fails::Stuck, 1},
+    {3, Fails::Collisions, 2},
     {4, Fails::Collisions, 1},
     {4, Fails::Stuck, 2},
     {6, Fails::Collisions, 1},
@@ -83,8 +81,7 @@ constexpr NotYetClean kNotYetClean[] = {
     {15, Fails::Collisions, 3},
     {16, Fails::Collisions, 1},
     {16, Fails::Stuck, 1},
-    {17, Fails::Collisions, 2},
-    {17, Fails::Stuck, 1},
+    {17, Fails::Collisions, 1},
     {18, Fails::Collisions, 2},
 };
 

@@ -173,7 +173,8 @@ TEST(ContentCheck, AChallengeLevelIsCheckedLikeALevel) {
 // The placed trains and trams need room for their bodies, not only for their points: a
 // train waiting across a road, or running over another on its way, blocks it or is run
 // into; a tram whose side meets a wall stands there, one whose end reaches a road stands in
-// its lanes, and one would run down a policeman standing or walking within its reach.
+// its lanes, and one would run down a policeman or walkers standing or walking within its
+// reach.
 TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
   struct Case {
     const char* what;
@@ -205,8 +206,14 @@ TEST(ContentCheck, TrainsAndTramsAreGivenRoomForTheirBodies) {
       {"a tram whose end stands on a road",
        [](json& m) { m["trams"][0]["line"][0] = {10, 100}; }, "trams.tram_east.line[0]",
        "runs onto roads[0]"},
-      {"a tram whose end stops short of the road",
-       [](json& m) { m["trams"][0]["line"][0] = {12.6, 100}; }, "", ""},
+      {"a tram whose end stops short of the road and the walkers beside it",
+       [](json& m) { m["trams"][0]["line"][0] = {14, 100}; }, "", ""},
+      {"a pavement beside the track within a walker's reach of its side",
+       [](json& m) { m["pavements"].push_back({{40, 101.5}, {120, 101.5}}); }, "pavements[11]",
+       "runs over the track of trams.tram_east.line[0]"},
+      {"a pavement clear of the track's side", [](json& m) {
+         m["pavements"].push_back({{40, 101.7}, {120, 101.7}});
+       }, "", ""},
       {"a policeman walking out onto the track",
        [&](json& m) { m["police"] = {police(60, 104, 101.5f)}; }, "police.police_1",
        "walks on the track of trams.tram_east.line[0]"},

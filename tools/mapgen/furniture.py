@@ -223,14 +223,16 @@ def street_lights(net, rng):
     return out
 
 
-def pavements(net):
+def pavements(net, tram_sides):
+    """The walkers' lines beside the streets, 3 m off the kerb; on the side a tram runs
+    (`tram_sides`: street name to +1 right of a to b, -1 left) between kerb and track."""
     out = []
     for st in net.streets:
         if not st.straight or st.limit >= 90 or st.length < 40:
             continue
         a, b = net.setback(st.a) + 2, st.length - net.setback(st.b) - 2
         for k in (-1, 1):
-            off = k * (st.width / 2 + 3)
+            off = k * (st.width / 2 + (1.2 if tram_sides.get(st.name) == k else 3))
             pa, da = g.point_at(st.pts, a)
             pb, _ = g.point_at(st.pts, b)
             side = g.right_of(da)

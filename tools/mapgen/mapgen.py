@@ -304,20 +304,24 @@ def trams_and_police(net, roads, trams):
     """Tram lines beside the boulevards, on the first side of the street their track keeps
     clear of every road on; then the policemen, on junction corners clear of the trams."""
     police, tram_lines = [], []
+    tram_sides = {}  # street name: the side of it (+1 right of a to b, -1 left) its tram runs on
     if trams:
         # Not beside a tunnel: its walls stand where the track would run.
         lines = [s for s in net.streets if s.rank == 2 and s.straight and s.tunnel is None]
         for k, st in enumerate(lines[:3]):
             off = st.width / 2 + 3.5
             # A tram standing at an end of its line keeps its whole body short of the
-            # cross street, or it stands across that street's lanes.
-            reach = [max(o.width for o in net.at_node(n)) / 2 + TRAM_HALF_LENGTH + 2 for n in (st.a, st.b)]
+            # cross street and of the walkers' line beside it (3 m off the kerb), or it
+            # stands across that street's lanes or in the walkers' way.
+            reach = [max(o.width for o in net.at_node(n)) / 2 + TRAM_HALF_LENGTH + 4 for n in (st.a, st.b)]
             a, h = g.point_at(st.pts, reach[0])
             b, _ = g.point_at(st.pts, st.length - reach[1])
-            for side in (g.right_of(h), g.mul(g.right_of(h), -1)):
+            for sign in (1, -1):
+                side = g.mul(g.right_of(h), sign)
                 line = [r2(g.add(a, g.mul(side, off))), r2(g.add(b, g.mul(side, off)))]
                 if _track_clear(roads, tuple(line[0]), tuple(line[1])):
                     tram_lines.append({"name": f"tram_{k}", "line": line, "speed": 5})
+                    tram_sides[st.name] = sign
                     break
     # Where a tram's body goes: its line and half a tram past each end.
     tram_reach = []
@@ -335,7 +339,7 @@ def trams_and_police(net, roads, trams):
                 break
         police.append({"name": f"police_{k}", "at": r2(corner), "yaw": g.yaw_of((-sx, -sz)),
                        "path": [r2(corner), r2(to)]})
-    return tram_lines, police
+    return tram_lines, police, tram_sides
 
 
 def build(mid):
@@ -407,7 +411,7 @@ def build(mid):
                     "pedestrian_crossings": fu.crossings(net), "railway_crossings": rails,
                     "one_way_entries": entries, "street_lights": fu.street_lights(net, rng),
                     "blink_lights": beacons},
-        "bike_waypoints": bike_waypoints, "pavements": fu.pavements(net),
+        "bike_waypoints": bike_waypoints, "pavements": [],
         "zones": zones, "fuel_points": fuel, "coins": coins, "puddles": puddles,
         "scenery": {"buildings": buildings, "trees": trees},
         "parked_cars": parked, "trams": [], "police": [],
@@ -418,7 +422,8 @@ def build(mid):
     for level in m["levels"]:
         if level["route"] in (2, 4):  # the reverse-parking levels
             lv.finish_in_bay(m, level)
-    m["trams"], m["police"] = trams_and_police(net, m["roads"], city and spec["trams"])
+    m["trams"], m["police"], tram_sides = trams_and_police(net, m["roads"], city and spec["trams"])
+    m["pavements"] = fu.pavements(net, tram_sides)
     if mid == 13:
         m["challenge_levels"] = [mile_level(net, 402.34)]
     if mid == 11:
