@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "game/traffic/ai_bike.h"
@@ -241,6 +242,70 @@ bool SameInputs(const WayInputs& a, const WayInputs& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// An open-addressed table by object address whose entries belong to one generation: a
+// slot counts only when it carries the current generation's stamp, so a new generation
+// empties the table without freeing or touching anything. Kept at most half full.
+template <class Value>
+class StampedTable {
+ public:
+  // Empties the table.
+  void NewGeneration() {
+    used_ = 0;
+    if (++stamp_ == 0) {  // wrapped: no slot may look current by an old stamp
+      std::fill(stamps_.begin(), stamps_.end(), std::uint32_t{0});
+      stamp_ = 1;
+    }
+  }
+
+  // The value of `key` in this generation, and whether it was put there just now (its
+  // value then holds whatever the slot last held).
+  std::pair<Value*, bool> Put(const engine::GameObject* key) {
+    if (2 * (used_ + 1) > keys_.size()) Grow();
+    const std::size_t i = Slot(key);
+    if (stamps_[i] == stamp_) return {&values_[i], false};
+    keys_[i] = key;
+    stamps_[i] = stamp_;
+    ++used_;
+    return {&values_[i], true};
+  }
+
+ private:
+  static std::size_t Hash(const engine::GameObject* p, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) *
+                                    0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+
+  // The slot of `key` in this generation, or the free slot where it goes.
+  std::size_t Slot(const engine::GameObject* key) const {
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t i = Hash(key, mask);; i = (i + 1) & mask)
+      if (stamps_[i] != stamp_ || keys_[i] == key) return i;
+  }
+
+  void Grow() {
+    // Made at the new size and swapped in, so the names hold the old table after the swap.
+    std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys_.size()));
+    std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp_ - 1);
+    std::vector<Value> old_values(old_keys.size());
+    old_keys.swap(keys_);
+    old_stamps.swap(stamps_);
+    old_values.swap(values_);
+    for (std::size_t i = 0; i < old_keys.size(); ++i) {
+      if (old_stamps[i] != stamp_) continue;
+      const std::size_t j = Slot(old_keys[i]);
+      keys_[j] = old_keys[i];
+      stamps_[j] = stamp_;
+      values_[j] = std::move(old_values[i]);
+    }
+  }
+
+  std::vector<const engine::GameObject*> keys_;
+  std::vector<std::uint32_t> stamps_;
+  std::vector<Value> values_;
+  std::uint32_t stamp_ = 0;
+  std::size_t used_ = 0;
+};
+
 // The ways laid out in the current physics step, by agent. Every car and bike lays out the
 // way of each vehicle near it, and most of them have not moved since the last look; an
 // agent that moved, turned or changed its speed or node gets its way laid out afresh.
@@ -254,45 +319,8 @@ struct WayCache {
   const engine::World* world = nullptr;
   double fixed_time = 0;
   std::int64_t frame = -1;
-  // An open-addressed table by agent address, kept from step to step: a slot counts only
-  // when it carries the current step's stamp, so a new step empties it without freeing
-  // or touching anything.
-  std::vector<const engine::GameObject*> keys;
-  std::vector<std::uint32_t> stamps;
-  std::vector<Entry> entries;
-  std::uint32_t stamp = 0;
-  std::size_t used = 0;
-
-  static std::size_t Hash(const engine::GameObject* p, std::size_t mask) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) *
-                                    0x9E3779B97F4A7C15ull >> 32) & mask;
-  }
-
-  // The slot of `agent` in the current step, or the free slot where it goes.
-  std::size_t Find(const engine::GameObject* agent) const {
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = Hash(agent, mask);; i = (i + 1) & mask) {
-      if (stamps[i] != stamp) return i;
-      if (keys[i] == agent) return i;
-    }
-  }
-
-  void Grow() {
-    // Made at the new size and swapped in, so the names hold the old table after the swap.
-    std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys.size()));
-    std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp - 1);
-    std::vector<Entry> old_entries(old_keys.size());
-    old_keys.swap(keys);
-    old_stamps.swap(stamps);
-    old_entries.swap(entries);
-    for (std::size_t i = 0; i < old_keys.size(); ++i) {
-      if (old_stamps[i] != stamp) continue;
-      const std::size_t j = Find(old_keys[i]);
-      keys[j] = old_keys[i];
-      stamps[j] = stamp;
-      entries[j] = std::move(old_entries[i]);
-    }
-  }
+  // Kept from step to step; a step is a generation.
+  StampedTable<Entry> entries;
 
   // The entry for `agent`, after dropping the ways of an earlier step.
   Entry& For(const engine::GameObject& agent) {
@@ -301,67 +329,27 @@ struct WayCache {
       world = &w;
       fixed_time = w.clock().FixedTime();
       frame = w.clock().FrameCount();
-      used = 0;
-      if (++stamp == 0) {  // wrapped: no slot may look current by an old stamp
-        std::fill(stamps.begin(), stamps.end(), std::uint32_t{0});
-        stamp = 1;
-      }
+      entries.NewGeneration();
     }
-    if (2 * (used + 1) > keys.size()) Grow();
-    const std::size_t i = Find(&agent);
-    if (stamps[i] != stamp) {
-      keys[i] = &agent;
-      stamps[i] = stamp;
-      entries[i].agent.reset();  // nothing laid out for it in this step yet
-      ++used;
-    }
-    return entries[i];
+    const auto [entry, fresh] = entries.Put(&agent);
+    if (fresh) entry->agent.reset();  // nothing laid out for it in this step yet
+    return *entry;
   }
 };
 
 thread_local WayCache way_cache;
 
 // The objects one look has met already, by address: an object with several colliders is
-// looked at once. Emptied for each look by a new stamp, never freed.
-struct SeenSet {
-  std::vector<const engine::GameObject*> keys;
-  std::vector<std::uint32_t> stamps;
-  std::uint32_t stamp = 0;
-  std::size_t used = 0;
-
-  void Clear() {
-    used = 0;
-    if (++stamp == 0) {  // wrapped: no slot may look current by an old stamp
-      std::fill(stamps.begin(), stamps.end(), std::uint32_t{0});
-      stamp = 1;
-    }
-  }
-  std::size_t Slot(const engine::GameObject* o) const {
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = WayCache::Hash(o, mask);; i = (i + 1) & mask)
-      if (stamps[i] != stamp || keys[i] == o) return i;
-  }
+// looked at once. Emptied for each look, never freed.
+class SeenSet {
+ public:
+  void Clear() { met_.NewGeneration(); }
   // False when `o` was met already.
-  bool Insert(const engine::GameObject* o) {
-    if (2 * (used + 1) > keys.size()) {
-      std::vector<const engine::GameObject*> old_keys(std::max<std::size_t>(64, 2 * keys.size()));
-      std::vector<std::uint32_t> old_stamps(old_keys.size(), stamp - 1);
-      old_keys.swap(keys);  // the names hold the old table after the swap
-      old_stamps.swap(stamps);
-      for (std::size_t i = 0; i < old_keys.size(); ++i) {
-        if (old_stamps[i] != stamp) continue;
-        const std::size_t j = Slot(old_keys[i]);
-        keys[j] = old_keys[i];
-        stamps[j] = stamp;
-      }
-    }
-    const std::size_t i = Slot(o);
-    if (stamps[i] == stamp) return false;
-    keys[i] = o;
-    stamps[i] = stamp;
-    ++used;
-    return true;
-  }
+  bool Insert(const engine::GameObject* o) { return met_.Put(o).second; }
+
+ private:
+  struct Nothing {};
+  StampedTable<Nothing> met_;
 };
 
 template <class A>
