@@ -410,13 +410,17 @@ class MapChecker {
   // track, off the roads, ends included). A tram's track leaves its body room to pass every building,
   // from its first point, where it starts, to its last: a tram that meets a wall stands
   // there with its throttle open for good.
+  // Where a tram's body goes from point `i` of its line to the next, half a tram past both.
+  static Footprint TrackOf(const TramSpec& t, size_t i) {
+    return Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
+  }
+
   void CheckPlacedTraffic() {
     for (const ParkedCarSpec& c : m_.parked_cars) MustBeOnGround("parked_cars." + c.name, c.place.at);
     for (const TramSpec& t : m_.trams) {
       for (size_t i = 0; i < t.line.size(); ++i) MustBeOnGround(Index("trams." + t.name + ".line", i), t.line[i]);
       for (size_t i = 0; i + 1 < t.line.size(); ++i) {
-        const Footprint track =
-            Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
+        const Footprint track = TrackOf(t, i);
         if (const std::optional<size_t> b = BuildingIn(track, kTramSize.y))
           Fault(Index("trams." + t.name + ".line", i),
                 "the track to the next point runs into " + Index("scenery.buildings", *b) + " at " +
@@ -433,9 +437,7 @@ class MapChecker {
                                               kWalkerRoom, kWalkerRoom);
       for (const TramSpec& t : m_.trams)
         for (size_t j = 0; j + 1 < t.line.size(); ++j)
-          if (walk.Overlaps(Footprint::Along(t.line[j], t.line[j + 1], kTramSize.x / 2,
-                                             kTramSize.z / 2),
-                            kFootprintSlack))
+          if (walk.Overlaps(TrackOf(t, j), kFootprintSlack))
             Fault(Index("pavements", i),
                   "the walkers' way runs over the track of " + Index("trams." + t.name + ".line", j));
     }
@@ -448,8 +450,7 @@ class MapChecker {
         walk.push_back(Footprint::Along(p.path[i], p.path[i + 1], kPoliceRoom, kPoliceRoom));
       for (const TramSpec& t : m_.trams)
         for (size_t i = 0; i + 1 < t.line.size(); ++i) {
-          const Footprint track =
-              Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
+          const Footprint track = TrackOf(t, i);
           if (std::any_of(walk.begin(), walk.end(),
                           [&](const Footprint& f) { return f.Overlaps(track, kFootprintSlack); }))
             Fault("police." + p.name,

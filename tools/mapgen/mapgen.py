@@ -286,11 +286,16 @@ def parked_cars(net, rng):
     return parked
 
 
+def _tram_reach(a, b):
+    """Where a tram's body goes on its line from a to b: half a tram past each end."""
+    d = g.unit(g.sub(b, a))
+    return [g.add(a, g.mul(d, -TRAM_HALF_LENGTH)), g.add(b, g.mul(d, TRAM_HALF_LENGTH))]
+
+
 def _track_clear(roads, a, b):
     """Whether a tram's body, running from a to b (and half a tram past each end), keeps
     off every road of the file: the streets, the fuel forecourt, the parking bays."""
-    d = g.unit(g.sub(b, a))
-    ends = (g.add(a, g.mul(d, -TRAM_HALF_LENGTH)), g.add(b, g.mul(d, TRAM_HALF_LENGTH)))
+    ends = _tram_reach(a, b)
     for road in roads:
         for p, q in zip(road["points"], road["points"][1:]):
             p, q = tuple(p), tuple(q)
@@ -323,12 +328,7 @@ def trams_and_police(net, roads, trams):
                     tram_lines.append({"name": f"tram_{k}", "line": line, "speed": 5})
                     tram_sides[st.name] = sign
                     break
-    # Where a tram's body goes: its line and half a tram past each end.
-    tram_reach = []
-    for t in tram_lines:
-        a, b = t["line"][0], t["line"][-1]
-        d = g.unit(g.sub(b, a))
-        tram_reach.append([g.add(a, g.mul(d, -TRAM_HALF_LENGTH)), g.add(b, g.mul(d, TRAM_HALF_LENGTH))])
+    tram_reach = [_tram_reach(t["line"][0], t["line"][-1]) for t in tram_lines]
     for k, n in enumerate(sorted(net.lights)[:2]):
         p = net.nodes[n]
         # On a corner of the junction, facing into it; not one a tram line runs past.
