@@ -156,6 +156,25 @@ std::string QueueAhead(const engine::GameObject& self, const engine::Component* 
   return out;
 }
 
+// Whether the queue in front of an agent ends at a body that is not an agent (the player's
+// vehicle, parked where the drive put it): then it waits behind something in front, for as
+// long as that stands. A queue that comes back round onto itself is a gridlock, and one
+// that ends at an agent waiting for nothing waits for nothing.
+bool QueuedBehindABody(const engine::GameObject& self, const engine::Component* driver) {
+  constexpr int kLongestQueue = 24;
+  std::vector<const engine::GameObject*> seen{&self};
+  const engine::GameObject* next = WaitsFor(driver);
+  for (int i = 0; next && i < kLongestQueue; ++i) {
+    if (!next->ActiveInHierarchy()) return false;
+    if (std::find(seen.begin(), seen.end(), next) != seen.end()) return false;
+    seen.push_back(next);
+    const engine::Component* d = DriverOf(*next);
+    if (!d) return true;
+    next = WaitsFor(d);
+  }
+  return false;
+}
+
 // Something the agent's sensor holds that is still there to wait for.
 bool AnyPresent(const std::vector<engine::Ref<engine::GameObject>>& list) {
   return std::any_of(list.begin(), list.end(),
@@ -523,6 +542,7 @@ void TrafficMonitor::CheckRedLights(Agent& agent, const Vec3& front, double now)
 void TrafficMonitor::CheckStuck(Agent& agent, double now) {
   const Vec3 at = agent.object->transform().Position();
   if (HasReasonToStand(agent.driver.get()) ||
+      QueuedBehindABody(*agent.object, agent.driver.get()) ||
       engine::Distance(at, agent.still_at) > kStuckDistance) {
     agent.still_at = at;
     agent.still_since = now;

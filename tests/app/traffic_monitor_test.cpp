@@ -287,6 +287,48 @@ TEST_F(TrafficMonitorTest, ACarKeepingOutOfAJunctionWaitsForTheBodyOnItsExit) {
       << monitor.Tally().stuck[0].doing;
 }
 
+// A queue whose head stands for a body that is not an agent (the player's parked vehicle)
+// waits behind it for as long as it stands there, the cars down the queue as much as the
+// head; once it has gone, the queue stands for nothing. A queue that comes back round onto
+// itself is stuck however long.
+TEST_F(TrafficMonitorTest, AQueueBehindAParkedBodyWaitsForItButARingDoesNot) {
+  AI_Car& tail = Car({0, 0.2f, 0}, 0, false);
+  AI_Car& head = Car({0, 0.2f, -10}, 0, false);
+  engine::GameObject& parked = world.CreateObject("parked");
+  parked.transform().SetPosition({0, 0.75f, -20});
+  parked.AddComponent<engine::BoxCollider>()->size = {2, 1.5f, 2};
+  AI_Car& ring_a = Car({60, 0.2f, 0}, 0, false);
+  AI_Car& ring_b = Car({60, 0.2f, -10}, 0, false);
+  auto stand_for = [&](double seconds) {
+    const double end = world.clock().Time() + seconds;
+    while (world.clock().Time() < end) {
+      world.Tick(kStep);
+      // Set after the cars' own step: what they wait for as the monitor reads it.
+      tail.braking_for = engine::Ref<engine::GameObject>(&head.game_object());
+      head.braking_for = engine::Ref<engine::GameObject>(&parked);
+      ring_a.braking_for = engine::Ref<engine::GameObject>(&ring_b.game_object());
+      ring_b.braking_for = engine::Ref<engine::GameObject>(&ring_a.game_object());
+      monitor.Observe();
+    }
+  };
+  auto stuck = [&](const AI_Car& car) {
+    const auto& all = monitor.Tally().stuck;
+    return std::any_of(all.begin(), all.end(), [&](const app::StuckAgent& s) {
+      return s.agent == car.game_object().Name() &&
+             engine::Distance(s.at, car.transform().Position()) < 1;
+    });
+  };
+  stand_for(61);
+  EXPECT_FALSE(stuck(tail));
+  EXPECT_FALSE(stuck(head));
+  EXPECT_TRUE(stuck(ring_a));
+  EXPECT_TRUE(stuck(ring_b));
+  parked.SetActive(false);
+  stand_for(61);
+  EXPECT_TRUE(stuck(tail));
+  EXPECT_TRUE(stuck(head));
+}
+
 // A stuck car's log follows the queue it stands in to its head, and says when the queue
 // comes back round onto itself: through what the head brakes for, or through what its
 // sensor holds when it brakes for nothing.

@@ -64,10 +64,6 @@ struct KnownFailure {
 };
 // The drives repeat exactly from run to run, so each of these fails every time, as said.
 const KnownFailure kKnownFailures[] = {
-    {"Map12Lesson2",
-     "at 115 m it waits for good at a green head's stop line: past it traffic4 stands for "
-     "good turning across its way in the junction, braking for another car of its model that "
-     "stands turning 6 m beside it and holds it in its sensor in turn"},
     {"Map12Lesson3",
      "at 108 m it waits for good behind the truck traffic8, which stands a metre off its line "
      "held in turn by another truck of that model"},

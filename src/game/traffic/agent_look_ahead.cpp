@@ -446,8 +446,15 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
   // The front bumper, at the height of the bodies it looks for.
   const vehicle_ahead::Corridors corridors = vehicle_ahead::AlongRoute(
       f.Front(), f.heading, vehicle_ahead::LookAhead(speed), f.half_width + 0.3f, node, branch);
+  // Turning, the strip along the heading looks off the road the car will take. A body
+  // that only that strip sees, standing there for this car (itself or down a chain), is
+  // never going to move off first: the car drives on along its route, which turns away.
+  const engine::GameObject& self = shell.game_object();
   const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
-      physics, shell.game_object(), also_self, corridors.Strips(), layers);
+      physics, self, also_self, corridors.Strips(), layers, false, [&](const VehicleAhead& v) {
+        return v.strip != 0 || corridors.count < 2 || !Standing(*v.object, v.speed_along) ||
+               !WaitsFor(*v.object, self);
+      });
   if (seen) *seen = ahead.has_value();
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);
@@ -511,7 +518,8 @@ std::optional<float> CrossingCap(const engine::PhysicsScene& physics,
     if (!path_conflict::GivesWay(*self, *way, *meet, at, other.transform().Position()) ||
         WaitsFor(other, agent)) {
       first_gap = first_gap ? std::min(*first_gap, gap) : gap;
-      clear_to = std::max(clear_to, meet->along_self + way->half_width + path_conflict::kWidthMargin);
+      clear_to = std::max(clear_to,
+                          meet->through_self + way->half_width + path_conflict::kWidthMargin);
       continue;
     }
     const std::optional<float> stop = StopShort(&other, gap, self->speed, dt);

@@ -145,13 +145,30 @@ Way WayAlong(const Vec3& rear, const Vec3& heading, float body_length, float hal
 }
 
 std::optional<Conflict> Meet(const Way& self, const Way& other) {
-  std::optional<Conflict> best;
   const float touch = self.half_width + other.half_width + kWidthMargin;
   // Ways whose boxes lie farther apart than touching cannot come near each other anywhere.
   if (self.count < 2 || other.count < 2 ||
       Apart(BoxOf(self.points, self.count), BoxOf(other.points, other.count), touch))
-    return best;
-  bool best_crosses = false;
+    return std::nullopt;
+  // The places where the ways cross, or failing any, come near each other: the first of
+  // them along each way is where each vehicle meets the other. Two ways may cross twice
+  // (two cars turning across each other's way): each must stop short of the first
+  // crossing on its own way, not of the one where the other meets it first, or the one
+  // that gives way would stand on the other's way at the crossing it reaches first.
+  struct Places {
+    bool any = false;
+    float first_self = 0, first_other = 0, last_self = 0;
+    Vec3 at;
+    void Add(float s, float o, const Vec3& p) {
+      if (!any || s < first_self) {
+        first_self = s;
+        at = p;
+      }
+      if (!any || o < first_other) first_other = o;
+      if (!any || s > last_self) last_self = s;
+      any = true;
+    }
+  } crossings, near;
   float len_q[Way::kMaxPoints];
   Box box_q[Way::kMaxPoints];
   for (std::size_t j = 0; j + 1 < other.count; ++j) {
@@ -176,24 +193,21 @@ std::optional<Conflict> Meet(const Way& self, const Way& other) {
         float s, t;
         Closest(p0, p1, q0, q1, s, t);
         const Vec3 a = p0 + (p1 - p0) * s, b = q0 + (q1 - q0) * t;
-        const float sum = along_self + s * len_p + along_other + t * len_q[j];
         const float apart = Flat(a - b).Length();
-        // Where the ways cross is the conflict; where they only come near each other
-        // (a way ending beside the other, a shallow merge) it is the nearest place. A
-        // way's end near the other is not taken for a place before the crossing.
-        const bool crosses = apart < kCrossing;
-        if (apart < touch && std::fabs(a.y - b.y) < kLevelGap &&
-            (!best || (crosses && !best_crosses) ||
-             (crosses == best_crosses && sum < best->along_self + best->along_other))) {
-          best = Conflict{along_self + s * len_p, along_other + t * len_q[j], (a + b) * 0.5f};
-          best_crosses = crosses;
-        }
+        // Where the ways only come near each other (a way ending beside the other, a
+        // shallow merge) counts only when they cross nowhere: a way's end near the other
+        // is not taken for a place before the crossing.
+        if (apart < touch && std::fabs(a.y - b.y) < kLevelGap)
+          (apart < kCrossing ? crossings : near)
+              .Add(along_self + s * len_p, along_other + t * len_q[j], (a + b) * 0.5f);
       }
       along_other += len_q[j];
     }
     along_self += len_p;
   }
-  return best;
+  const Places& found = crossings.any ? crossings : near;
+  if (!found.any) return std::nullopt;
+  return Conflict{found.first_self, found.first_other, found.at, found.last_self};
 }
 
 float GapTo(const Way& self, float along, float other_half_width) {

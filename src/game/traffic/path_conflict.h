@@ -63,11 +63,13 @@ float Reach(float speed);
 
 // Where two ways meet: how far along each (from its rear) the conflict lies. Ways that run
 // side by side in one direction (one vehicle behind the other in a lane) or past each
-// other in opposite lanes do not meet; of several meeting places, the one nearest to both
-// (the least sum) is taken, so both vehicles find the same one.
+// other in opposite lanes do not meet; of several meeting places, each way's first is
+// taken, so both vehicles find the same two distances from either side; `through_self`
+// is self's last one, where it is through the conflict.
 struct Conflict {
   float along_self = 0, along_other = 0;
-  engine::Vec3 at;
+  engine::Vec3 at;  // the meeting place first along self
+  float through_self = 0;
 };
 std::optional<Conflict> Meet(const Way& self, const Way& other);
 

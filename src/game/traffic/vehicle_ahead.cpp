@@ -126,7 +126,8 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  bool every_body,
                                  const std::function<bool(const VehicleAhead&)>& accept) {
   std::optional<VehicleAhead> best;
-  for (const Corridor& corridor : corridors) {
+  for (std::size_t strip = 0; strip < corridors.size(); ++strip) {
+    const Corridor& corridor = corridors[strip];
     if (corridor.length <= 0) continue;
     const float reach = corridor.length * 0.5f;
     const Vec3 middle = corridor.front + corridor.direction * reach;
@@ -150,7 +151,7 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
           along < kDrivingAway)
         continue;
       if (!every_body && BrakesFor(*owner, self)) continue;
-      const VehicleAhead found{owner, *distance, along};
+      const VehicleAhead found{owner, *distance, along, strip};
       if (accept && !accept(found)) continue;
       best = found;
     }

@@ -27,6 +27,7 @@ struct VehicleAhead {
   engine::GameObject* object = nullptr;  // the tagged vehicle or pedestrian
   float distance = 0;                    // along the way from the front to its nearest part
   float speed_along = 0;                 // its speed along the corridor, m/s (negative: coming)
+  std::size_t strip = 0;                 // the corridor it was found in
 };
 
 namespace vehicle_ahead {

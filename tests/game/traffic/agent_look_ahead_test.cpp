@@ -248,4 +248,45 @@ INSTANTIATE_TEST_SUITE_P(
                     KeepOutCase::Body::WaitingCar, {kLane, 0, -10.5f}, false}),
     [](const ::testing::TestParamInfo<KeepOutCase>& info) { return info.param.name; });
 
+// A car turning to the right (its node 45 degrees off its heading) looks down its heading
+// and down the way to its node. A car standing only in the strip along the heading, off the
+// way it turns onto, holds it up unless it stands there waiting for it (its sensor holds
+// it): then the two would wait for each other for good. One on the way to the node holds
+// it up either way.
+class TurningLookAhead : public TrafficWorld {};
+
+TEST_F(TurningLookAhead, PassesOverACarOffItsWayThatWaitsForIt) {
+  struct Case {
+    const char* name;
+    Vec3 other_at;
+    bool waits_for_it;
+    bool brakes;
+  };
+  const Case cases[] = {
+      {"OffTheWayAndWaitingForIt", {-1, 0.2f, -7}, true, false},
+      {"OffTheWayNotWaiting", {-1, 0.2f, -7}, false, true},
+      {"OnTheWayAndWaitingForIt", {2, 0.2f, -5}, true, true},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 100;  // each pair on a patch of its own
+    Waypoint& node = Node(std::string("turn_") + c.name, {x + 10, 0, -10});
+    AI_Car& car = SpawnCar(1, {x, 0.2f, 0}, 0, &node);
+    AI_Car& other = SpawnCar(1, c.other_at + Vec3{x, 0, 0}, 0, nullptr);
+    world.Tick(kStep);
+    other.body->SetVelocity({});
+    // Its sensor holds the car: one braking for the car is passed over anyway.
+    if (c.waits_for_it) other.obstacles_in_front.emplace_back(&car.game_object());
+    engine::Ref<engine::GameObject> braking_for;
+    bool seen = false;
+    const std::optional<float> cap = agent_look_ahead::VehicleCap(
+        physics, *car.GetComponent<engine::BoxCollider>(), nullptr, &node, 0,
+        car.layermaskFLash, 5, kStep, braking_for, &seen);
+    EXPECT_EQ(cap.has_value(), c.brakes);
+    EXPECT_EQ(seen, c.brakes);
+    EXPECT_EQ(braking_for.get(), c.brakes ? &other.game_object() : nullptr);
+  }
+}
+
 }  // namespace

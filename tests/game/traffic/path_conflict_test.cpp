@@ -58,6 +58,17 @@ Way MergingFromTheSide() {
   return w;
 }
 
+// A way from `rear` along `heading` (a 4 m body 2 m wide) to a corner node and on to an
+// exit node: a turn across the junction.
+Way Turning(const Vec3& rear, const Vec3& heading, const Vec3& corner, const Vec3& exit) {
+  Way w = path_conflict::WayOf(rear, heading, 4, 1, 0, nullptr, 0);
+  w.count = 2;
+  w.points[w.count++] = corner;
+  w.points[w.count++] = exit;
+  w.speed = 5;
+  return w;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, Meeting,
     ::testing::Values(
@@ -89,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         MeetCase{"CrossingJustUnderTheLevelGap", Straight({0, 0, 0}, {0, 0, -1}),
                  Straight({10, 2.4f, -12}, {-1, 0, 0}), 12, 10},
         MeetCase{"CrossingJustOverTheLevelGap", Straight({0, 0, 0}, {0, 0, -1}),
-                 Straight({10, 2.6f, -12}, {-1, 0, 0}), std::nullopt, std::nullopt}),
+                 Straight({10, 2.6f, -12}, {-1, 0, 0}), std::nullopt, std::nullopt},
+        // Two cars from opposite sides each turn across the other's way: the ways cross
+        // twice, at (-2, 2) 10 m along the one and 18 m along the other, and at (2, -2) the
+        // other way round. Each meets the other at the first crossing on its own way (the
+        // one that gives way must stop short of that, not stand on it).
+        MeetCase{"TurningAcrossEachOtherCrossesTwice",
+                 Turning({-12, 0, 2}, {1, 0, 0}, {2, 0, 2}, {2, 0, -10}),
+                 Turning({12, 0, -2}, {-1, 0, 0}, {-2, 0, -2}, {-2, 0, 10}), 10, 10}),
     [](const ::testing::TestParamInfo<MeetCase>& info) { return info.param.name; });
 
 using path_conflict::Hold;
