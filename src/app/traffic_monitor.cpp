@@ -161,7 +161,8 @@ std::string QueueAhead(const engine::GameObject& self, const engine::Component* 
 // long as that stands. A queue that comes back round onto itself is a gridlock, and one
 // that ends at an agent waiting for nothing waits for nothing.
 bool QueuedBehindABody(const engine::GameObject& self, const engine::Component* driver) {
-  constexpr int kLongestQueue = 24;
+  // Longer than any pool: the queue is followed to its end or back onto itself.
+  constexpr int kLongestQueue = 1024;
   std::vector<const engine::GameObject*> seen{&self};
   const engine::GameObject* next = WaitsFor(driver);
   for (int i = 0; next && i < kLongestQueue; ++i) {

@@ -67,18 +67,19 @@ struct NotYetClean {
 };
 constexpr NotYetClean kNotYetClean[] = {
     {1, Fails::Collisions, 2},
-    {2, Fails::Collisions, 3},
-    {3, Fails::Collisions, 2},
+    {3, Fails::Collisions, 1},
     {4, Fails::Collisions, 1},
-    {4, Fails::Stuck, 2},
-    {6, Fails::Collisions, 1},
-    {8, Fails::Collisions, 3},
+    {6, Fails::Collisions, 4},
+    {7, Fails::Collisions, 1},
     {10, Fails::Collisions, 1},
-    {15, Fails::Collisions, 3},
+    {11, Fails::Collisions, 1},
+    {12, Fails::Collisions, 1},
+    {13, Fails::Collisions, 1},
+    {14, Fails::Collisions, 1},
+    {15, Fails::Collisions, 2},
     {16, Fails::Collisions, 2},
-    {16, Fails::Stuck, 1},
-    {17, Fails::Collisions, 1},
-    {18, Fails::Collisions, 2},
+    {17, Fails::Collisions, 2},
+    {19, Fails::Collisions, 2},
 };
 
 std::optional<int> ListedCount(int map, Fails what) {

@@ -39,9 +39,6 @@ struct LevelCase {
   // The vehicle driven; negative: the profile's first car. The speed runs need one whose
   // power class can reach their targets.
   int vehicle = -1;
-  // Why the case is known to fail still; empty for a case that must win. A case with a
-  // reason is kept, disabled.
-  const char* known_failure = "";
 };
 
 std::string CaseName(const LevelCase& c) {
@@ -57,27 +54,8 @@ std::string CaseName(const LevelCase& c) {
 
 void PrintTo(const LevelCase& c, std::ostream* out) { *out << CaseName(c); }
 
-// Cases known to fail, by name, with the reason.
-struct KnownFailure {
-  const char* name;
-  const char* reason;
-};
-// The drives repeat exactly from run to run, so each of these fails every time, as said.
-const KnownFailure kKnownFailures[] = {
-    {"Map12Lesson3",
-     "at 108 m it waits for good behind the truck traffic8, which stands a metre off its line "
-     "held in turn by another truck of that model"},
-};
-
-const char* KnownFailureOf(const LevelCase& c) {
-  const std::string name = CaseName(c);
-  for (const KnownFailure& k : kKnownFailures)
-    if (*k.name && name == k.name) return k.reason;
-  return "";
-}
-
-// The levels that must be won, or (with `known_failing`) those still known to fail.
-std::vector<LevelCase> Levels(bool known_failing) {
+// The levels, every one of which must be won.
+std::vector<LevelCase> Levels() {
   std::vector<LevelCase> all;
   for (int map = 0; map < 20; ++map)
     for (int route = 0; route < 5; ++route) all.push_back({map, route});
@@ -90,12 +68,7 @@ std::vector<LevelCase> Levels(bool known_failing) {
       {0, 3, 1, fast},  {4, 3, 2},          {3, 2, 3},  {8, 3, 4, fast},    {5, 1, 5},
       {16, 3, 6, fast}, {13, 99, 7, light}, {14, 1, 8}, {11, 99, 9, light}, {18, 2, 10}};
   for (const LevelCase& c : chain) all.push_back(c);
-  std::vector<LevelCase> out;
-  for (LevelCase& c : all) {
-    c.known_failure = KnownFailureOf(c);
-    if ((*c.known_failure != 0) == known_failing) out.push_back(c);
-  }
-  return out;
+  return all;
 }
 
 class EveryLevel : public ::testing::TestWithParam<LevelCase> {
@@ -223,9 +196,6 @@ std::string ParamName(const ::testing::TestParamInfo<LevelCase>& info) {
   return CaseName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommittedMaps, EveryLevel, ::testing::ValuesIn(Levels(false)), ParamName);
-// Kept to be run by hand (--gtest_also_run_disabled_tests) while they are mended.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFailures, EveryLevel, ::testing::ValuesIn(Levels(true)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(CommittedMaps, EveryLevel, ::testing::ValuesIn(Levels()), ParamName);
 
 }  // namespace

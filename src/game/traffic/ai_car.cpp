@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/profile/level.h"
 #include "game/traffic/ai_traffic.h"
@@ -30,6 +31,9 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
+// Longer than this (m), a car keeps to the branches that turn less than about 50 degrees.
+constexpr float kLongBody = 5;
+constexpr float kGentleTurnCos = 0.64f;
 
 // The steering law is tuned for a car of this wheelbase: a given input is meant to turn
 // every vehicle round the same curve. A longer one needs its wheels turned further for it,
@@ -291,6 +295,36 @@ void AI_Car::BlinkCheck(const Waypoint& target) {
 void AI_Car::SlowDownOnTurn(const Waypoint& target) {
   const float s = SteerRatioTowards(transform(), target.transform().Position());
   slowdown_on_turn = s < -1.5f || s > 1.5f;
+}
+
+int AI_Car::DrawBranch(const Waypoint& from, const Waypoint& fork, std::mt19937& random) {
+  const auto* shell = GetComponent<engine::BoxCollider>();
+  const int count = fork.NextCount();
+  if (!shell || shell->size.z <= kLongBody) return RouteAgent::DrawBranch(from, fork, random);
+  // How sharply each branch turns (the way in against the way its exit lane runs), and
+  // how wide: a turn to the far side of the junction has its corner node farther off.
+  const Vec3 at = fork.transform().Position();
+  const Vec3 in = Flat(at - from.transform().Position()).Normalized();
+  std::vector<int> gentle;
+  int widest = 0;
+  float most_room = -1;
+  for (int i = 0; i < count; ++i) {
+    const Waypoint* branch = fork.Next(i);
+    if (!branch) continue;
+    const Waypoint* on = branch->Next(0);
+    const Vec3 out = Flat((on ? on : branch)->transform().Position() -
+                          (on ? branch : &fork)->transform().Position())
+                         .Normalized();
+    if (engine::Dot(in, out) >= kGentleTurnCos) gentle.push_back(i);
+    const float room = Flat(branch->transform().Position() - at).Length();
+    if (room > most_room) {
+      most_room = room;
+      widest = i;
+    }
+  }
+  const int drawn = std::uniform_int_distribution<int>(0, count - 1)(random);
+  if (gentle.empty()) return widest;
+  return gentle[static_cast<std::size_t>(drawn) % gentle.size()];
 }
 
 void AI_Car::OnBranchTaken() {

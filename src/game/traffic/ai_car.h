@@ -146,6 +146,11 @@ class AI_Car : public engine::Component, public RouteAgent, public LaneGate {
   void BlinkCheck(const Waypoint& target) override;
   void SlowDownOnTurn(const Waypoint& target) override;
   void OnBranchTaken() override;
+  // A van or truck keeps to the branches it can drive round: a sharp turn out of a narrow
+  // street swings its body into the oncoming lane, where the traffic it meets stands nose
+  // to nose with it. Where every branch turns sharply it takes the widest turn, to the far
+  // side of the junction. Any other car takes any branch alike.
+  int DrawBranch(const Waypoint& from, const Waypoint& fork, std::mt19937& random) override;
 
   // Whether the headlights show now (by night, or in a flash).
   bool HeadlightsShown() const;

@@ -55,12 +55,15 @@ RouteStep RouteAgent::FollowRoute(const PassingRadii& radii, std::mt19937& rando
   return RouteStep::Steering;
 }
 
+int RouteAgent::DrawBranch(const Waypoint& /*from*/, const Waypoint& fork, std::mt19937& random) {
+  return std::uniform_int_distribution<int>(0, fork.NextCount() - 1)(random);
+}
+
 void RouteAgent::Advance(Waypoint& passed, std::mt19937& random) {
   passed_waypoint = &passed;
   // Look one node ahead, so the branch is known (and signalled) before the branch point.
   if (Waypoint* first = passed.Next(0); first && first->NextCount() >= 2) {
-    std::uniform_int_distribution<int> draw(0, first->NextCount() - 1);
-    intersection_next_wp = draw(random);
+    intersection_next_wp = DrawBranch(passed, *first, random);
     if (Waypoint* branch = first->Next(intersection_next_wp)) BlinkCheck(*branch);
   }
 

@@ -77,6 +77,8 @@ class RouteAgent {
   virtual void SlowDownOnTurn(const Waypoint& /*target*/) {}
   // The agent took a branch (cars start their 3 s signal stop timer).
   virtual void OnBranchTaken() {}
+  // Which branch of `fork` the agent takes, coming to it from `from`: any of them alike.
+  virtual int DrawBranch(const Waypoint& from, const Waypoint& fork, std::mt19937& random);
 
  private:
   void Advance(Waypoint& passed, std::mt19937& random);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -590,7 +592,6 @@ TEST_F(AiCarTest, PauseFreezesDrivingAndTheFrameLogic) {
   EXPECT_FALSE(car.game_object().ActiveSelf());
 }
 
-}  // namespace
 
 // Turning at a junction: the vehicle keeps to its lane, off the oncoming half of the
 // roads it leaves and enters. The junction is a road 10 wide along -Z meeting one 8 wide
@@ -705,3 +706,64 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"CarRightRolling", 1, true, false, true},
                       TurnCase{"CarLeftRolling", 1, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// At a fork a car takes any branch alike, but a van or truck keeps to the branches that turn
+// gently (a sharp turn swings its body into the oncoming lane); where every branch is sharp
+// it takes the widest turn, to the far side of the junction.
+class BranchChoice : public TrafficWorld {};
+
+TEST_F(BranchChoice, ALongVehicleKeepsToTheGentleBranches) {
+  // Coming along -Z to the fork at the origin: straight on, right and left, each branch a
+  // node with the exit lane's next node past it.
+  Waypoint& from = Node("from", {0, 0, 20});
+  auto branch = [&](const std::string& name, const Vec3& at, const Vec3& on) {
+    Waypoint& b = Node(name, at);
+    Link(b, {&Node(name + "_on", on)});
+    return &b;
+  };
+  Waypoint& fork = Node("fork", {0, 0, 0});
+  Waypoint* straight = branch("straight", {0, 0, -10}, {0, 0, -30});
+  Waypoint* right = branch("right", {4, 0, -4}, {20, 0, -4});
+  Waypoint* left = branch("left", {-4, 0, -4}, {-20, 0, -4});
+  Link(fork, {right, straight, left});
+  // A T: a tight right turn to the near side (its corner under 3 m off) and a wide left
+  // turn to the far side (over 7 m off).
+  Waypoint& tee = Node("tee", {100, 0, 0});
+  Waypoint& tee_from = Node("tee_from", {100, 0, 20});
+  Waypoint* tee_near = branch("tee_near", {102, 0, -2}, {118, 0, -2});
+  Waypoint* tee_far = branch("tee_far", {96, 0, -6}, {80, 0, -6});
+  Link(tee, {tee_near, tee_far});
+
+  struct Case {
+    const char* name;
+    int model;  // 1: a 4.3 m car, 7: a 5.4 m van, 8: an 11 m truck
+    Waypoint* from;
+    Waypoint* fork;
+    std::vector<int> takes;  // the branches it is ever seen to take
+  };
+  const Case cases[] = {
+      {"ACarTakesAnyBranch", 1, &from, &fork, {0, 1, 2}},
+      {"AVanGoesStraightOn", 7, &from, &fork, {1}},
+      {"ATruckGoesStraightOn", 8, &from, &fork, {1}},
+      {"AtATTheTruckTakesTheWiderTurn", 8, &tee_from, &tee, {1}},
+      {"AtATACarTakesEither", 1, &tee_from, &tee, {0, 1}},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 50;
+    AI_Car& car = SpawnCar(c.model, {x, 0.2f, 200}, 0, nullptr);
+    std::mt19937 random(7);
+    std::vector<int> taken;
+    for (int i = 0; i < 60; ++i) {
+      const int b = car.DrawBranch(*c.from, *c.fork, random);
+      ASSERT_GE(b, 0);
+      ASSERT_LT(b, c.fork->NextCount());
+      if (std::find(taken.begin(), taken.end(), b) == taken.end()) taken.push_back(b);
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, c.takes);
+  }
+}
+
+}  // namespace
