@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clock.h"
@@ -279,6 +281,19 @@ class World {
   int next_scene_handle_ = 1;
 
   std::vector<Component*> components_;
+  // Bumped whenever a component joins `components_` or is destroyed: the lists of
+  // components by type below are made again after it.
+  std::uint64_t components_version_ = 0;
+  struct ComponentsOfType {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<Component*> components;  // in `components_` order
+    std::vector<void*> as_type;          // each the same component as the type asked for
+  };
+  // Asked for by type (FindObjectsOfType), with the destroyed and inactive ones still in:
+  // a walk of every component with a cast each time is the cost of the call otherwise.
+  mutable std::unordered_map<std::type_index, ComponentsOfType> components_of_type_;
+  template <class T>
+  const ComponentsOfType& OfType() const;
   // Per pass (fixed, update, late), the components in `components_` order that may still
   // use it: one found not to is dropped after the pass, so later frames skip it unread.
   std::vector<Component*> pass_components_[3];
@@ -338,12 +353,31 @@ T* World::FindObjectOfType(bool include_inactive) const {
 }
 
 template <class T>
+const World::ComponentsOfType& World::OfType() const {
+  ComponentsOfType& list = components_of_type_[std::type_index(typeid(T))];
+  if (list.version != components_version_) {
+    list.version = components_version_;
+    list.components.clear();
+    list.as_type.clear();
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) {
+        list.components.push_back(c);
+        list.as_type.push_back(t);
+      }
+  }
+  return list;
+}
+
+template <class T>
 std::vector<T*> World::FindObjectsOfType(bool include_inactive) const {
   std::vector<T*> out;
-  for (Component* c : components_)
-    if (c->IsAlive() && !c->IsDestroyRequested())
-      if (auto* t = dynamic_cast<T*>(c))
-        if (include_inactive || c->game_object().ActiveInHierarchy()) out.push_back(t);
+  const ComponentsOfType& list = OfType<T>();
+  for (std::size_t i = 0; i < list.components.size(); ++i) {
+    const Component* c = list.components[i];
+    if (c->IsAlive() && !c->IsDestroyRequested() &&
+        (include_inactive || c->game_object().ActiveInHierarchy()))
+      out.push_back(static_cast<T*>(list.as_type[i]));
+  }
   return out;
 }
 

@@ -205,6 +205,7 @@ Component* World::Attach(GameObject& object, std::unique_ptr<Component> componen
   object.cloners_.push_back(cloner);
   object.ComponentsChanged();
   components_.push_back(raw);
+  ++components_version_;
   for (auto& pass : pass_components_) pass.push_back(raw);
   to_start_.emplace_back(raw);
   starts_may_change_ = true;
@@ -381,6 +382,7 @@ void World::DestroyComponentNow(Component& component) {
   }
   *component.alive_ = false;
   components_dirty_ = true;
+  ++components_version_;
   GameObject& owner = *component.owner_;
   for (std::size_t i = 0; i < owner.components_.size(); ++i) {
     if (owner.components_[i].get() == &component) {
@@ -422,6 +424,7 @@ void World::DestroyObjectNow(GameObject& object) {
     if (o->scene_) o->scene_->dirty_ = true;
   }
   components_dirty_ = true;
+  ++components_version_;
 }
 
 void World::MoveToScene(GameObject& root, Scene& scene) {
@@ -557,6 +560,7 @@ void World::Compact() {
                                 [](Component* c) { return !c->IsAlive(); }),
                  pass.end());
     components_dirty_ = false;
+    ++components_version_;
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const RoutineEntry& r) { return r.finished; }),

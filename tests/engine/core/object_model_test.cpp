@@ -151,6 +151,41 @@ TEST(Objects, GetComponentFollowsEveryChangeOfTheComponents) {
   EXPECT_EQ(world.CreateObject("b").GetComponent<Other>(), nullptr);  // answers are per object
 }
 
+// The components of a type, asked for again and again, follow every change: a component
+// added or destroyed (marked, at once, or with its object), an object deactivated, and a
+// second base at another address than the component's.
+TEST(Objects, FindObjectsOfTypeFollowsEveryChangeOfTheComponents) {
+  World world;
+  using List = std::vector<Other*>;
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{});  // asked before there is one
+  GameObject& a = world.CreateObject("a");
+  GameObject& b = world.CreateObject("b");
+  auto* first = a.AddComponent<Other>();
+  auto* derived = b.AddComponent<Derived>();
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), (List{first, derived}));
+  ASSERT_EQ(world.FindObjectsOfType<Interface>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<Interface>()[0], static_cast<Interface*>(derived));
+  EXPECT_EQ(world.FindObjectsOfType<Interface>()[0]->mark, 7);
+  b.SetActive(false);
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{first});
+  EXPECT_EQ(world.FindObjectsOfType<Other>(true), (List{first, derived}));
+  b.SetActive(true);
+  auto* later = b.AddComponent<Other>();
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), (List{first, derived, later}));
+  world.Destroy(*first);  // marked: still in memory, no longer found
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), (List{derived, later}));
+  world.DestroyImmediate(*later);
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{derived});
+  world.Tick(0.1f);
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{derived});
+  world.Destroy(b);
+  world.Tick(0.1f);
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{});
+  EXPECT_TRUE(world.FindObjectsOfType<Interface>().empty());
+  auto* again = world.CreateObject("c").AddComponent<Derived>();
+  EXPECT_EQ(world.FindObjectsOfType<Other>(), List{again});
+}
+
 TEST(Objects, AComponentRemovingItselfWhileCreatedIsNotReturned) {
   World world;
   struct SelfRemoving : Component {
