@@ -212,6 +212,10 @@ PathAhead PathAlong(const RouteAgent& route, const Vec3& front, const Vec3& head
   return p;
 }
 
+// How much farther off than from a body in its way a car stops for a van or truck that
+// faces it while it turns: room for its body to swing back out of the car's lane.
+constexpr float kRoomForTurners = 6;
+
 // The speed cap to stop `gap` short of a conflict area, a margin before it.
 std::optional<float> StopShort(engine::GameObject* why, float gap, float speed, float dt) {
   return vehicle_ahead::SpeedCap(
@@ -452,9 +456,13 @@ std::optional<float> VehicleCap(const engine::PhysicsScene& physics,
   const engine::GameObject& self = shell.game_object();
   const std::optional<VehicleAhead> ahead = vehicle_ahead::Find(
       physics, self, also_self, corridors.Strips(), layers, false, [&](const VehicleAhead& v) {
+        // A turner that waits for this car already (its sensor holds it) is left to the
+        // two sensors, as any body facing the car.
+        if (v.turning_towards) return !WaitsFor(*v.object, self);
         return v.strip != 0 || corridors.count < 2 || !Standing(*v.object, v.speed_along) ||
                !WaitsFor(*v.object, self);
-      });
+      },
+      kRoomForTurners);
   if (seen) *seen = ahead.has_value();
   if (!ahead) return std::nullopt;
   const std::optional<float> cap = vehicle_ahead::SpeedCap(*ahead, speed, dt);

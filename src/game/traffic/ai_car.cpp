@@ -31,8 +31,7 @@ constexpr float kMaxTurnAngle = 60;
 constexpr float kWheelVisualsRange = 120;
 // The slowest a car drives round a bend it may take.
 constexpr float kTurnCrawl = 2;
-// Longer than this (m), a car keeps to the branches that turn less than about 50 degrees.
-constexpr float kLongBody = 5;
+// A van or truck keeps to the branches that turn less than about 50 degrees.
 constexpr float kGentleTurnCos = 0.64f;
 
 // The steering law is tuned for a car of this wheelbase: a given input is meant to turn
@@ -300,7 +299,7 @@ void AI_Car::SlowDownOnTurn(const Waypoint& target) {
 int AI_Car::DrawBranch(const Waypoint& from, const Waypoint& fork, std::mt19937& random) {
   const auto* shell = GetComponent<engine::BoxCollider>();
   const int count = fork.NextCount();
-  if (!shell || shell->size.z <= kLongBody) return RouteAgent::DrawBranch(from, fork, random);
+  if (!shell || shell->size.z <= kLongVehicle) return RouteAgent::DrawBranch(from, fork, random);
   // How sharply each branch turns (the way in against the way its exit lane runs), and
   // how wide: a turn to the far side of the junction has its corner node farther off.
   const Vec3 at = fork.transform().Position();

@@ -33,6 +33,9 @@
 
 // Traffic agents live on this layer, tagged "Traffic".
 inline constexpr int kTrafficLayer = 11;
+// A traffic car longer than this (m) is a van or a truck: its body swings wide out of a
+// tight turn, into the lane beside the one it turns into.
+inline constexpr float kLongVehicle = 5;
 
 class AI_Traffic;
 class CaleFerata;

@@ -61,6 +61,15 @@ bool BrakesFor(const engine::GameObject& o, const engine::GameObject& self) {
   return false;
 }
 
+// A traffic van or truck steering this hard (of 5) is in a turn it swings wide out of.
+constexpr float kHardSteer = 1.5f;
+
+bool LongAndTurning(const engine::GameObject& o) {
+  const auto* car = o.GetComponent<AI_Car>();
+  const auto* shell = o.GetComponent<engine::BoxCollider>();
+  return car && shell && shell->size.z > kLongVehicle && std::fabs(car->inputSteer) > kHardSteer;
+}
+
 Vec3 VelocityOf(const engine::GameObject& o) {
   if (const auto* b = o.GetComponent<engine::RigidBody>()) return b->Velocity();
   return {};
@@ -124,7 +133,8 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject* also_self,
                                  std::span<const Corridor> corridors, std::uint32_t layers,
                                  bool every_body,
-                                 const std::function<bool(const VehicleAhead&)>& accept) {
+                                 const std::function<bool(const VehicleAhead&)>& accept,
+                                 float room_for_turners) {
   std::optional<VehicleAhead> best;
   for (std::size_t strip = 0; strip < corridors.size(); ++strip) {
     const Corridor& corridor = corridors[strip];
@@ -146,12 +156,18 @@ std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
       // its own look-ahead or the sensors settle who goes.
       const Vec3 back = Flat(self.transform().Position() - owner->transform().Position());
       const Vec3 its_heading = Flat(owner->transform().Forward());
+      float found_at = *distance;
+      bool turning_towards = false;
       if (!every_body && back.SqrLength() > 1e-6f && its_heading.SqrLength() > 1e-6f &&
           engine::Dot(back.Normalized(), its_heading.Normalized()) > kFacingCos &&
-          along < kDrivingAway)
-        continue;
+          along < kDrivingAway) {
+        if (room_for_turners <= 0 || !LongAndTurning(*owner)) continue;
+        found_at = std::max(0.0f, found_at - room_for_turners);
+        turning_towards = true;
+        if (best && found_at >= best->distance) continue;
+      }
       if (!every_body && BrakesFor(*owner, self)) continue;
-      const VehicleAhead found{owner, *distance, along, strip};
+      const VehicleAhead found{owner, found_at, along, strip, turning_towards};
       if (accept && !accept(found)) continue;
       best = found;
     }

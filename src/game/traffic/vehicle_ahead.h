@@ -28,6 +28,7 @@ struct VehicleAhead {
   float distance = 0;                    // along the way from the front to its nearest part
   float speed_along = 0;                 // its speed along the corridor, m/s (negative: coming)
   std::size_t strip = 0;                 // the corridor it was found in
+  bool turning_towards = false;          // a long vehicle turning that faces the looker
 };
 
 namespace vehicle_ahead {
@@ -74,12 +75,17 @@ float LookAhead(float speed);
 // colliders on `layers`. With `every_body` nothing in the corridors is left out, not even
 // what faces the looker or brakes for it: a tram cannot swerve, so it waits for all.
 // `accept`, if given, passes over the bodies it turns down, and a farther one may be found.
+// With `room_for_turners` a van or truck that faces the looker while it turns hard is not
+// left to the sensor: it swings wide out of a tight corner into the lane of the traffic it
+// faces, and needs the room to swing back, so it is found that much nearer than it is (the
+// looker stops that much farther off).
 std::optional<VehicleAhead> Find(const engine::PhysicsScene& physics,
                                  const engine::GameObject& self,
                                  const engine::GameObject* also_self,
                                  std::span<const Corridor> corridors, std::uint32_t layers,
                                  bool every_body = false,
-                                 const std::function<bool(const VehicleAhead&)>& accept = {});
+                                 const std::function<bool(const VehicleAhead&)>& accept = {},
+                                 float room_for_turners = 0);
 
 // The speed the car may have after this step of `dt` so as not to come closer than the
 // stand-off to `ahead`, or nothing when it need not brake yet.

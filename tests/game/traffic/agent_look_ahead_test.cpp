@@ -289,4 +289,32 @@ TEST_F(TurningLookAhead, PassesOverACarOffItsWayThatWaitsForIt) {
   }
 }
 
+// A truck turning towards a car down its lane holds the car well back, unless the truck
+// waits for the car already (its sensor holds it): then the two sensors settle it, as for
+// any body facing the car.
+TEST_F(TurningLookAhead, KeepsBackFromATruckTurningTowardsItUnlessTheTruckWaitsForIt) {
+  float x = 0;
+  for (const bool truck_waits : {false, true}) {
+    SCOPED_TRACE(truck_waits ? "the truck waits for the car" : "the truck turns");
+    x += 100;
+    Waypoint& node = Node(std::string("ahead_") + (truck_waits ? "w" : "t"), {x, 0, -60});
+    AI_Car& car = SpawnCar(1, {x, 0.2f, 0}, 0, &node);
+    AI_Car& truck = SpawnCar(8, {x, 0.2f, -20}, 180, nullptr);
+    world.Tick(kStep);
+    truck.body->SetVelocity({});
+    truck.inputSteer = 3;
+    if (truck_waits) truck.obstacles_in_front.emplace_back(&car.game_object());
+    engine::Ref<engine::GameObject> braking_for;
+    bool seen = false;
+    const std::optional<float> cap = agent_look_ahead::VehicleCap(
+        physics, *car.GetComponent<engine::BoxCollider>(), nullptr, &node, 0, car.layermaskFLash,
+        10, kStep, braking_for, &seen);
+    // At 10 m/s it looks 13.3 m ahead; the truck's near end is 12.4 m off its front, 6.4 m
+    // with the room, which at that speed needs braking now.
+    EXPECT_EQ(seen, !truck_waits);
+    EXPECT_EQ(cap.has_value(), !truck_waits);
+    EXPECT_EQ(braking_for.get(), truck_waits ? nullptr : &truck.game_object());
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/road_network_builder.h"
+#include "game/traffic/ai_car.h"
 #include "traffic_world_fixture.h"
 
 namespace {
@@ -128,6 +129,47 @@ TEST_F(VehicleAheadTest, RoundACornerTheRouteCorridorsSeeWhatTheHeadingMisses) {
   EXPECT_EQ(seen->object, &round);
   // Measured along the way: 10 m to the corner, then on along the road beyond it.
   EXPECT_NEAR(seen->distance, 19.8f, 0.01f);
+}
+
+// A van or truck that faces the looker while it turns hard has swung out of a tight corner
+// into the looker's lane and needs room to swing back: it is found that much nearer, so the
+// looker stops that much farther off. Anything else that faces the looker is left to the
+// sensor, as is every facing body when the look asks for no such room.
+TEST_F(VehicleAheadTest, ALongVehicleTurningTowardsItIsKeptFurtherOff) {
+  struct Case {
+    const char* name;
+    int model;  // 1: a 4.3 m car, 7: a 5.4 m van, 8: an 11 m truck
+    float steer;
+    float room;
+    bool found;
+  };
+  const Case cases[] = {
+      {"ATruckTurning", 8, 3, 6, true},
+      {"AVanTurningTheOtherWay", 7, -3, 6, true},
+      {"ACarTurning", 1, 3, 6, false},
+      {"ATruckDrivingStraight", 8, 0.5f, 6, false},
+      {"ATruckTurningWithNoRoomAsked", 8, 3, 0, false},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 40;
+    // The looker at x heading -Z, its front at z = 0; the other 20 m down its lane facing it.
+    engine::GameObject& self = Body(road_tags::kTraffic, {x, 0, 2.2f}, 0);
+    AI_Car& other = SpawnCar(c.model, {x, 0.2f, -20}, 180, nullptr);
+    world.Tick(kStep);
+    other.body->SetVelocity({});
+    other.inputSteer = c.steer;
+    const vehicle_ahead::Corridor strip{{x, 0.75f, 0}, {0, 0, -1}, 30, 1.3f};
+    const std::optional<VehicleAhead> seen = vehicle_ahead::Find(
+        *world.Physics(), self, nullptr, {&strip, 1}, engine::kAllLayers, false, {}, c.room);
+    ASSERT_EQ(seen.has_value(), c.found);
+    if (!seen) continue;
+    const float half_length = other.GetComponent<engine::BoxCollider>()->size.z / 2;
+    EXPECT_EQ(seen->object, &other.game_object());
+    EXPECT_NEAR(seen->distance, 20 - half_length - c.room, 0.3f);
+    EXPECT_TRUE(seen->turning_towards);
+  }
 }
 
 TEST(VehicleAheadRoute, CorridorsFollowTheChosenBranchAndEndAtTheLookAhead) {
