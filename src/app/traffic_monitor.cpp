@@ -131,28 +131,44 @@ const engine::Component* DriverOf(const engine::GameObject& o) {
   return o.GetComponent<Tram>();
 }
 
+// Walks the queue in front of an agent: the body it waits for, what that one waits for in
+// turn, and so on, at most `longest` bodies. `visit(body, driver, again)` is shown each with
+// its driver (null for a body that is not an agent) and whether the queue came back round to
+// it (the walk ends there); it returns false to end the walk.
+template <class Visit>
+void FollowQueue(const engine::GameObject& self, const engine::Component* driver, int longest,
+                 Visit&& visit) {
+  std::vector<const engine::GameObject*> seen{&self};
+  const engine::GameObject* next = WaitsFor(driver);
+  for (int i = 0; next && i < longest; ++i) {
+    const bool again = std::find(seen.begin(), seen.end(), next) != seen.end();
+    const engine::Component* d = again ? nullptr : DriverOf(*next);
+    if (!visit(*next, d, again) || again) return;
+    seen.push_back(next);
+    next = WaitsFor(d);
+  }
+}
+
 // The queue in front of a stuck agent, followed to its head: each agent it waits for in
 // turn and what that one does, so the log shows why the head stands. A queue that comes
 // back round to one of its own waits on itself, and says so.
 std::string QueueAhead(const engine::GameObject& self, const engine::Component* driver) {
   constexpr int kLongestQueue = 24;
   std::string out;
-  std::vector<const engine::GameObject*> seen{&self};
-  const engine::GameObject* next = WaitsFor(driver);
-  for (int i = 0; next && i < kLongestQueue; ++i) {
-    // Where each one stands tells apart two cars of one model.
-    const Vec3 p = next->transform().Position();
-    char at[48];
-    std::snprintf(at, sizeof at, " at (%.1f, %.1f)", p.x, p.z);
-    if (std::find(seen.begin(), seen.end(), next) != seen.end()) {
-      out += "; which waits for " + next->Name() + at + " in turn";
-      break;
-    }
-    seen.push_back(next);
-    const engine::Component* d = DriverOf(*next);
-    out += "; ahead " + next->Name() + at + ": " + (d ? Doing(d) : std::string("not an agent"));
-    next = WaitsFor(d);
-  }
+  FollowQueue(self, driver, kLongestQueue,
+              [&](const engine::GameObject& body, const engine::Component* d, bool again) {
+                // Where each one stands tells apart two cars of one model.
+                const Vec3 p = body.transform().Position();
+                char at[48];
+                std::snprintf(at, sizeof at, " at (%.1f, %.1f)", p.x, p.z);
+                if (again) {
+                  out += "; which waits for " + body.Name() + at + " in turn";
+                  return false;
+                }
+                out += "; ahead " + body.Name() + at + ": " +
+                       (d ? Doing(d) : std::string("not an agent"));
+                return true;
+              });
   return out;
 }
 
@@ -163,17 +179,14 @@ std::string QueueAhead(const engine::GameObject& self, const engine::Component* 
 bool QueuedBehindABody(const engine::GameObject& self, const engine::Component* driver) {
   // Longer than any pool: the queue is followed to its end or back onto itself.
   constexpr int kLongestQueue = 1024;
-  std::vector<const engine::GameObject*> seen{&self};
-  const engine::GameObject* next = WaitsFor(driver);
-  for (int i = 0; next && i < kLongestQueue; ++i) {
-    if (!next->ActiveInHierarchy()) return false;
-    if (std::find(seen.begin(), seen.end(), next) != seen.end()) return false;
-    seen.push_back(next);
-    const engine::Component* d = DriverOf(*next);
-    if (!d) return true;
-    next = WaitsFor(d);
-  }
-  return false;
+  bool behind = false;
+  FollowQueue(self, driver, kLongestQueue,
+              [&](const engine::GameObject& body, const engine::Component* d, bool again) {
+                if (again || !body.ActiveInHierarchy()) return false;
+                behind = !d;
+                return d != nullptr;
+              });
+  return behind;
 }
 
 // Something the agent's sensor holds that is still there to wait for.

@@ -281,8 +281,9 @@ class World {
   int next_scene_handle_ = 1;
 
   std::vector<Component*> components_;
-  // Bumped whenever a component joins `components_` or is destroyed: the lists of
-  // components by type below are made again after it.
+  // Bumped whenever a component joins or leaves `components_` (a destroyed one leaves at
+  // the compaction, before it is freed; till then the lists below pass over it as not
+  // alive): the lists of components by type are made again after it.
   std::uint64_t components_version_ = 0;
   struct ComponentsOfType {
     std::uint64_t version = ~std::uint64_t{0};

@@ -382,7 +382,6 @@ void World::DestroyComponentNow(Component& component) {
   }
   *component.alive_ = false;
   components_dirty_ = true;
-  ++components_version_;
   GameObject& owner = *component.owner_;
   for (std::size_t i = 0; i < owner.components_.size(); ++i) {
     if (owner.components_[i].get() == &component) {
@@ -424,7 +423,6 @@ void World::DestroyObjectNow(GameObject& object) {
     if (o->scene_) o->scene_->dirty_ = true;
   }
   components_dirty_ = true;
-  ++components_version_;
 }
 
 void World::MoveToScene(GameObject& root, Scene& scene) {

@@ -131,7 +131,9 @@ std::optional<Junction> JunctionAhead(const RouteAgent& route, const Vec3& front
                                       const Vec3& heading, float speed) {
   const Waypoint* node = route.curr_waypoint.get();
   const Waypoint* passed = route.passed_waypoint.get();
-  const Waypoint* entry = IsJunctionEntry(node) ? node : node && IsJunctionEntry(passed) ? passed : nullptr;
+  const Waypoint* entry = IsJunctionEntry(node)             ? node
+                          : node && IsJunctionEntry(passed) ? passed
+                                                            : nullptr;
   if (!entry) return std::nullopt;
   const Vec3 to = entry->transform().Position() - front;
   const float gap = engine::Dot(Vec3{to.x, 0, to.z}, heading);
