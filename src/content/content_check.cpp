@@ -406,15 +406,15 @@ class MapChecker {
     return std::nullopt;
   }
 
-  // Trams, policemen and parked cars stand on the ground square (trams run on their own
-  // track, off the roads, ends included). A tram's track leaves its body room to pass every building,
-  // from its first point, where it starts, to its last: a tram that meets a wall stands
-  // there with its throttle open for good.
   // Where a tram's body goes from point `i` of its line to the next, half a tram past both.
   static Footprint TrackOf(const TramSpec& t, size_t i) {
     return Footprint::Along(t.line[i], t.line[i + 1], kTramSize.x / 2, kTramSize.z / 2);
   }
 
+  // Trams, policemen and parked cars stand on the ground square (trams run on their own
+  // track, off the roads, ends included). A tram's track leaves its body room to pass every
+  // building, from its first point, where it starts, to its last: a tram that meets a wall
+  // stands there with its throttle open for good.
   void CheckPlacedTraffic() {
     for (const ParkedCarSpec& c : m_.parked_cars) MustBeOnGround("parked_cars." + c.name, c.place.at);
     for (const TramSpec& t : m_.trams) {
